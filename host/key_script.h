@@ -1,0 +1,27 @@
+// Key scripts (--keys): the text is parsed into steps, each a key to type (its key word
+// and the shift state held while it is read) or a pause.
+//
+//   plain characters     typed as on a US keyboard: a x X 7 ? space ...
+//   {Name}               a named key: {Enter} {Esc} {Tab} {Backspace} {Space} {F1}..{F12}
+//                        {Up} {Down} {Left} {Right} {Home} {End} {PgUp} {PgDn} {Ins} {Del}
+//                        (case does not matter; letters and digits by name too: {q})
+//   {Shift+Name}         with modifiers Shift, Ctrl, Alt, e.g. {Shift+F1} {Ctrl+c} {Alt+x}
+//   {Name N}             the key N times, e.g. {Left 10}
+//   {wait MS}            the next key is typed MS milliseconds later (0 to 600000)
+//   {{                   a literal {
+// Line breaks are ignored (so a script file may be split over lines); a lone } is typed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct key_step {
+    uint16_t key = 0;         // scan code x 256 + character; 0 for a pause
+    uint8_t shift_state = 0;  // BIOS shift bits held while the key is read
+    uint32_t wait_ms = 0;     // a pause before the next key
+};
+
+// Parses a script; false with *error saying where, and *steps untouched, on bad input.
+bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::string* error);

@@ -1,0 +1,132 @@
+// Key scripts: characters, named keys, modifiers, counts, pauses, and refused scripts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/pc_keys.h"
+
+namespace {
+
+std::vector<key_step> parse_ok(const std::string& text) {
+    std::vector<key_step> steps;
+    std::string error;
+    EXPECT_TRUE(parse_key_script(text, &steps, &error)) << text << ": " << error;
+    return steps;
+}
+
+TEST(HostKeyScript, SingleKeys) {
+    const struct {
+        const char* script;
+        uint16_t key;
+        uint8_t shift;
+    } cases[] = {
+        {"q", 0x1071, 0},
+        {"Q", 0x1051, shift_left},
+        {"x", 0x2D78, 0},
+        {"X", 0x2D58, shift_left},
+        {"y", 0x1579, 0},
+        {"1", 0x0231, 0},
+        {"!", 0x0221, shift_left},
+        {" ", 0x3920, 0},
+        {"?", 0x353F, shift_left},
+        {"}", 0x1B7D, shift_left},
+        {"{{", 0x1A7B, shift_left},
+        {"{Enter}", 0x1C0D, 0},
+        {"{enter}", 0x1C0D, 0},
+        {"{Return}", 0x1C0D, 0},
+        {"{Esc}", 0x011B, 0},
+        {"{Escape}", 0x011B, 0},
+        {"{Tab}", 0x0F09, 0},
+        {"{Backspace}", 0x0E08, 0},
+        {"{Space}", 0x3920, 0},
+        {"{F1}", 0x3B00, 0},
+        {"{F10}", 0x4400, 0},
+        {"{F11}", 0x8500, 0},
+        {"{F12}", 0x8600, 0},
+        {"{Up}", 0x4800, 0},
+        {"{Down}", 0x5000, 0},
+        {"{Left}", 0x4B00, 0},
+        {"{Right}", 0x4D00, 0},
+        {"{Home}", 0x4700, 0},
+        {"{End}", 0x4F00, 0},
+        {"{PgUp}", 0x4900, 0},
+        {"{PgDn}", 0x5100, 0},
+        {"{Ins}", 0x5200, 0},
+        {"{Del}", 0x5300, 0},
+        {"{Shift+F1}", 0x5400, shift_left},
+        {"{shift+left}", 0x4B00, shift_left},
+        {"{Ctrl+c}", 0x2E03, shift_ctrl},
+        {"{Alt+x}", 0x2D00, shift_alt},
+        {"{Ctrl+Left}", 0x7300, shift_ctrl},
+        {"{q}", 0x1071, 0},
+        {"{Shift+q}", 0x1051, shift_left},
+        {"{?}", 0x353F, shift_left},
+        {"{+}", 0x4E2B, 0},
+        {"{ Enter }", 0x1C0D, 0},
+    };
+    for (const auto& c : cases) {
+        const std::vector<key_step> steps = parse_ok(c.script);
+        ASSERT_EQ(steps.size(), 1u) << c.script;
+        EXPECT_EQ(steps[0].key, c.key) << c.script;
+        EXPECT_EQ(steps[0].shift_state, c.shift) << c.script;
+        EXPECT_EQ(steps[0].wait_ms, 0u) << c.script;
+    }
+}
+
+TEST(HostKeyScript, SequencesPausesAndCounts) {
+    const std::vector<key_step> steps = parse_ok("xX\n{wait 500}{Left 3}t\r\nq{WAIT 0}y");
+    const std::vector<std::pair<uint16_t, uint32_t>> expected = {
+        {0x2D78, 0}, {0x2D58, 0}, {0, 500},    {0x4B00, 0}, {0x4B00, 0},
+        {0x4B00, 0}, {0x1474, 0}, {0x1071, 0}, {0, 0},      {0x1579, 0}};
+    ASSERT_EQ(steps.size(), expected.size());
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].key, expected[i].first) << i;
+        EXPECT_EQ(steps[i].wait_ms, expected[i].second) << i;
+    }
+    EXPECT_TRUE(parse_ok("").empty());
+    EXPECT_TRUE(parse_ok("\n\r\n").empty());
+}
+
+TEST(HostKeyScript, BadScriptsAreRefusedWithTheirPlace) {
+    const struct {
+        const char* script;
+        const char* error;
+    } cases[] = {
+        {"ab{Enter", "unclosed { at position 2"},
+        {"{Nope}", "unknown key {Nope} at position 0"},
+        {"a{}", "unknown key {} at position 1"},
+        {"{Hyper+x}",
+         "unknown modifier Hyper in {Hyper+x}: expected Shift, Ctrl or Alt at position 0"},
+        {"{wait}", "bad pause {wait}: expected {wait MS}, MS up to 600000 at position 0"},
+        {"{wait -1}", "bad pause {wait -1}: expected {wait MS}, MS up to 600000 at position 0"},
+        {"{wait 600001}",
+         "bad pause {wait 600001}: expected {wait MS}, MS up to 600000 at position 0"},
+        {"{wait 5ms}", "bad pause {wait 5ms}: expected {wait MS}, MS up to 600000 at position 0"},
+        {"{Left 0}", "bad count in {Left 0}: expected 1 to 1000 at position 0"},
+        {"{Left 1001}", "bad count in {Left 1001}: expected 1 to 1000 at position 0"},
+        {"{Ctrl+1}", "unknown key {Ctrl+1} at position 0"},
+        {"{LShift}", "unknown key {LShift} at position 0"},
+        {"a\x80", "no key types character 128 at position 1"},
+        {"\xE9", "no key types character 233 at position 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<key_step> steps(1);
+        std::string error;
+        EXPECT_FALSE(parse_key_script(c.script, &steps, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(steps.size(), 1u) << "steps changed by a refused script";
+    }
+}
+
+TEST(HostKeyScript, EveryPrintableCharacterHasAKey) {
+    for (int c = 0x20; c < 0x7F; ++c) {
+        uint8_t scan = 0;
+        uint8_t shift = 0;
+        ASSERT_TRUE(pc_key_for_char(static_cast<char>(c), &scan, &shift)) << c;
+        EXPECT_EQ(pc_key_word(scan, shift) & 0xFF, c) << c;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The option parser: every option in both spellings, bad values and unknown arguments.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/options.h"
+
+namespace {
+
+struct parsed {
+    host_config config;
+    std::vector<std::string> messages;
+};
+
+parsed parse(std::vector<std::string> args) {
+    args.insert(args.begin(), "prog");
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    parsed p;
+    p.messages = parse_host_options(static_cast<int>(argv.size()), argv.data(), &p.config);
+    return p;
+}
+
+TEST(HostOptions, NoArgumentsKeepDefaults) {
+    const parsed p = parse({});
+    EXPECT_TRUE(p.messages.empty());
+    EXPECT_EQ(p.config.display, display_choice::automatic);
+    EXPECT_EQ(p.config.scale, 3);
+    EXPECT_EQ(p.config.every, 1);
+    EXPECT_FALSE(p.config.fullscreen);
+    EXPECT_TRUE(p.config.snapshots_dir.empty());
+    EXPECT_TRUE(p.config.keys.empty());
+    EXPECT_DOUBLE_EQ(p.config.time_scale, 1.0);
+}
+
+TEST(HostOptions, EveryOptionInBothSpellings) {
+    for (bool inline_value : {false, true}) {
+        auto opt = [&](const std::string& name, const std::string& value) {
+            return inline_value ? std::vector<std::string>{name + "=" + value}
+                                : std::vector<std::string>{name, value};
+        };
+        std::vector<std::string> args;
+        for (auto part :
+             {opt("--display", "headless"), opt("--scale", "2"), opt("--snapshots", "out/dir"),
+              opt("--every", "5"), opt("--keys", "xXtq"), opt("--font", "f.psf"),
+              opt("--tracker", "sweep"), opt("--glove", "sim"), opt("--serial", "/dev/ttyS0"),
+              opt("--time-scale", "2.5"), opt("--capture-window", "cap")}) {
+            args.insert(args.end(), part.begin(), part.end());
+        }
+        args.push_back("--fullscreen");
+        args.push_back("--help");
+        args.push_back("--version");
+        const parsed p = parse(args);
+        SCOPED_TRACE(inline_value ? "inline" : "separate");
+        EXPECT_TRUE(p.messages.empty());
+        EXPECT_EQ(p.config.display, display_choice::headless);
+        EXPECT_EQ(p.config.scale, 2);
+        EXPECT_EQ(p.config.snapshots_dir, "out/dir");
+        EXPECT_EQ(p.config.every, 5);
+        EXPECT_EQ(p.config.keys, "xXtq");
+        EXPECT_EQ(p.config.font_file, "f.psf");
+        EXPECT_EQ(p.config.tracker, "sweep");
+        EXPECT_EQ(p.config.glove, "sim");
+        EXPECT_EQ(p.config.serial, "/dev/ttyS0");
+        EXPECT_DOUBLE_EQ(p.config.time_scale, 2.5);
+        EXPECT_EQ(p.config.capture_dir, "cap");
+        EXPECT_TRUE(p.config.fullscreen);
+        EXPECT_TRUE(p.config.help);
+        EXPECT_TRUE(p.config.version);
+    }
+}
+
+TEST(HostOptions, DisplayChoices) {
+    const struct {
+        const char* value;
+        display_choice expected;
+    } cases[] = {{"auto", display_choice::automatic},
+                 {"window", display_choice::window},
+                 {"headless", display_choice::headless}};
+    for (const auto& c : cases) {
+        const parsed p = parse({"--display", "window", "--display", c.value});
+        EXPECT_TRUE(p.messages.empty()) << c.value;
+        EXPECT_EQ(p.config.display, c.expected) << c.value;
+    }
+}
+
+TEST(HostOptions, BadValuesAreReportedAndIgnored) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--display", "tv"}, "ignoring --display tv: expected auto, window or headless"},
+        {{"--scale", "0"}, "ignoring --scale 0: expected a whole number from 1 to 16"},
+        {{"--scale", "17"}, "ignoring --scale 17: expected a whole number from 1 to 16"},
+        {{"--scale", "2x"}, "ignoring --scale 2x: expected a whole number from 1 to 16"},
+        {{"--scale="}, "ignoring --scale : expected a whole number from 1 to 16"},
+        {{"--every", "-1"}, "ignoring --every -1: expected a whole number from 1 to 1000000"},
+        {{"--every", "99999999999999999999"},
+         "ignoring --every 99999999999999999999: expected a whole number from 1 to 1000000"},
+        {{"--time-scale", "0"}, "ignoring --time-scale 0: expected a number from 0.001 to 1000"},
+        {{"--time-scale", "nan"},
+         "ignoring --time-scale nan: expected a number from 0.001 to 1000"},
+        {{"--time-scale", "inf"},
+         "ignoring --time-scale inf: expected a number from 0.001 to 1000"},
+        {{"--scale"}, "ignoring --scale: missing value N"},
+        {{"--keys"}, "ignoring --keys: missing value SCRIPT"},
+        {{"--fullscreen=yes"}, "ignoring --fullscreen=yes: --fullscreen takes no value"},
+        {{"--keys", "@/nonexistent/script"},
+         "ignoring --keys @/nonexistent/script: cannot read the script file"},
+    };
+    for (const auto& c : cases) {
+        const parsed p = parse(c.args);
+        ASSERT_EQ(p.messages.size(), 1u) << c.message;
+        EXPECT_EQ(p.messages[0], c.message);
+        const host_config defaults;
+        EXPECT_EQ(p.config.display, defaults.display) << c.message;
+        EXPECT_EQ(p.config.scale, defaults.scale) << c.message;
+        EXPECT_EQ(p.config.every, defaults.every) << c.message;
+        EXPECT_EQ(p.config.time_scale, defaults.time_scale) << c.message;
+        EXPECT_EQ(p.config.keys, defaults.keys) << c.message;
+        EXPECT_EQ(p.config.fullscreen, defaults.fullscreen) << c.message;
+    }
+}
+
+TEST(HostOptions, UnknownArgumentsAreReportedAndSkipped) {
+    const parsed p = parse({"hand.fig", "--scale", "4", "--bogus", "-x", "--bogus=1", ""});
+    const std::vector<std::string> expected = {
+        "ignoring unknown argument hand.fig", "ignoring unknown argument --bogus",
+        "ignoring unknown argument -x", "ignoring unknown argument --bogus=1",
+        "ignoring unknown argument "};
+    EXPECT_EQ(p.messages, expected);
+    EXPECT_EQ(p.config.scale, 4);
+}
+
+TEST(HostOptions, KeyScriptFromFile) {
+    const std::string path = testing::TempDir() + "host_keys_script.txt";
+    {
+        std::ofstream out(path);
+        out << "ab{Enter}\n{wait 10}q";
+    }
+    const parsed p = parse({"--keys", "@" + path});
+    EXPECT_TRUE(p.messages.empty());
+    EXPECT_EQ(p.config.keys, "ab{Enter}\n{wait 10}q");
+    std::remove(path.c_str());
+}
+
+TEST(HostOptions, UsageListsEveryOption) {
+    const std::string usage = host_usage("handview");
+    EXPECT_EQ(usage.rfind("usage: handview [options]", 0), 0u);
+    for (const char* name :
+         {"--display", "--scale", "--fullscreen", "--snapshots", "--every", "--keys", "--font",
+          "--tracker", "--glove", "--serial", "--time-scale", "--help", "--version"}) {
+        EXPECT_NE(usage.find(name), std::string::npos) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// DAC widening and the indexed-to-RGBA look-up.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "host/picture.h"
+
+namespace {
+
+TEST(HostPicture, DacSixToEightBits) {
+    const struct {
+        uint8_t in, out;
+    } cases[] = {{0, 0},    {1, 4},    {2, 8},  {31, 125},   {32, 130},
+                 {62, 251}, {63, 255}, {64, 0}, {0xFF, 255}, {0x80 | 21, 85}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(dac_6_to_8(c.in), c.out) << int(c.in);
+    }
+    // Every value against the rounded quotient.
+    for (int v = 0; v < 64; ++v) {
+        const double exact = v * 255.0 / 63.0;
+        EXPECT_LE(std::abs(dac_6_to_8(static_cast<uint8_t>(v)) - exact), 0.5) << v;
+    }
+}
+
+std::vector<uint8_t> bytes_of(uint32_t word) {
+    std::vector<uint8_t> b(4);
+    std::memcpy(b.data(), &word, 4);
+    return b;
+}
+
+TEST(HostPicture, TableHoldsRgbaBytesAndBlackPastThePalette) {
+    uint8_t palette[16][3] = {};
+    palette[0][0] = 63;
+    palette[1][1] = 32;
+    palette[15][0] = 1;
+    palette[15][1] = 2;
+    palette[15][2] = 3;
+    uint32_t table[256];
+    build_rgba_table(palette, 16, table);
+    EXPECT_EQ(bytes_of(table[0]), (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(bytes_of(table[1]), (std::vector<uint8_t>{0, 130, 0, 255}));
+    EXPECT_EQ(bytes_of(table[15]), (std::vector<uint8_t>{4, 8, 12, 255}));
+    EXPECT_EQ(bytes_of(table[16]), (std::vector<uint8_t>{0, 0, 0, 255}));
+    EXPECT_EQ(bytes_of(table[255]), (std::vector<uint8_t>{0, 0, 0, 255}));
+}
+
+TEST(HostPicture, EveryPixelLooksUpItsIndexAtAnyLength) {
+    uint8_t palette[256][3];
+    for (int i = 0; i < 256; ++i) {
+        palette[i][0] = static_cast<uint8_t>(i & 63);
+        palette[i][1] = static_cast<uint8_t>((i >> 2) & 63);
+        palette[i][2] = static_cast<uint8_t>((255 - i) & 63);
+    }
+    uint32_t table[256];
+    build_rgba_table(palette, 256, table);
+    for (size_t count : {size_t{0}, size_t{1}, size_t{3}, size_t{4}, size_t{7}, size_t{64000}}) {
+        std::vector<uint8_t> pixels(count);
+        for (size_t i = 0; i < count; ++i) {
+            pixels[i] = static_cast<uint8_t>(i * 7 + 3);
+        }
+        std::vector<uint32_t> out(count + 1, 0xDEADBEEF);
+        indexed_to_rgba(pixels.data(), count, table, out.data());
+        for (size_t i = 0; i < count; ++i) {
+            const std::vector<uint8_t> b = bytes_of(out[i]);
+            const uint8_t p = pixels[i];
+            ASSERT_EQ(b, (std::vector<uint8_t>{dac_6_to_8(palette[p][0]), dac_6_to_8(palette[p][1]),
+                                               dac_6_to_8(palette[p][2]), 255}))
+                << "pixel " << i << " of " << count;
+        }
+        EXPECT_EQ(out[count], 0xDEADBEEFu) << "wrote past " << count;
+    }
+}
+
+}  // namespace
