@@ -106,7 +106,11 @@ int16_t add_point(OBJECT* obj, POLY* poly, int16_t vertnum);
 void delete_obj(OBJECT* obj);
 
 // Derives every polygon's normal (both copies), then the bounding sphere and, with
-// SORT_POINT_IS_CENTRE, the sort points, from the world coordinates.
+// SORT_POINT_IS_CENTRE, the sort points, from the world coordinates. A polygon's normal
+// comes from its first three consecutive corners that are neither coincident nor within
+// 10 degrees of collinear (details in geometry.cpp); fewer than 3 corners, or no usable
+// triple, give (2^29, 0, 0). The radius is exact for any distance and saturates at
+// INT32_MAX.
 void compute_obj(OBJECT* obj);
 
 // Rewrites the world copies of obj from its object copies: vertices and centre and sort
