@@ -1,0 +1,89 @@
+// The PC's clock: real monotonic time scaled by the time scale, and the millisecond delay.
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+#include "pc/internal.h"
+#include "pc/pc.h"
+
+namespace pc_internal {
+
+namespace {
+
+struct clock_state {
+    std::mutex lock;
+    double scale = 1.0;
+    int64_t base_real = 0;  // real time at the last scale change
+    int64_t base_pc = 0;    // PC time at the same moment
+};
+
+clock_state& clock() {
+    static clock_state state;
+    return state;
+}
+
+int64_t pc_at(const clock_state& c, int64_t real) {
+    return c.base_pc + static_cast<int64_t>(static_cast<double>(real - c.base_real) * c.scale);
+}
+
+}  // namespace
+
+int64_t real_now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int64_t now_ns() {
+    clock_state& c = clock();
+    int64_t real = real_now_ns();
+    std::lock_guard<std::mutex> guard(c.lock);
+    if (c.scale == 1.0) {
+        return c.base_pc + (real - c.base_real);
+    }
+    return pc_at(c, real);
+}
+
+int64_t real_ns_at(int64_t pc_ns) {
+    clock_state& c = clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.base_real + static_cast<int64_t>(static_cast<double>(pc_ns - c.base_pc) / c.scale);
+}
+
+double time_scale() {
+    clock_state& c = clock();
+    std::lock_guard<std::mutex> guard(c.lock);
+    return c.scale;
+}
+
+}  // namespace pc_internal
+
+void pc_set_time_scale(double factor) {
+    if (!(factor > 0.0) || factor > 1e6) {
+        return;  // nonsense (zero, negative, NaN, absurd): keep the current scale
+    }
+    pc_internal::clock_state& c = pc_internal::clock();
+    {
+        std::lock_guard<std::mutex> guard(c.lock);
+        int64_t real = pc_internal::real_now_ns();
+        c.base_pc = pc_internal::pc_at(c, real);
+        c.base_real = real;
+        c.scale = factor;
+    }
+    pc_internal::timer_rate_changed();
+}
+
+void delay_ms(uint32_t ms) {
+    using namespace std::chrono;
+    int64_t deadline = pc_internal::now_ns() + static_cast<int64_t>(ms) * 1000000;
+    for (;;) {
+        pc_internal::present_point(pump_reason::delay);
+        int64_t real_left = pc_internal::real_ns_at(deadline) - pc_internal::real_now_ns();
+        if (real_left <= 0) {
+            return;
+        }
+        // Sleep in slices so that the host's input keeps flowing during long delays.
+        std::this_thread::sleep_for(nanoseconds(std::min<int64_t>(real_left, 10000000)));
+    }
+}

@@ -1,0 +1,116 @@
+// Internal seams between the parts of the emulated PC (VGA, present points, clock, timer,
+// keyboard, devices). Only pc/*.cpp include this file.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "pc/backend.h"
+
+namespace pc_internal {
+
+// ---- The VGA adapter (vga.cpp) --------------------------------------------------------
+
+struct vga_adapter {
+    uint32_t mem[65536] = {};  // one word per byte offset, plane p in byte p
+    uint32_t latch = 0;
+    uint32_t map_mask32 = 0xFFFFFFFFu;  // map mask expanded: 0xFF in byte p if plane p enabled
+    uint32_t bit_mask32 = 0xFFFFFFFFu;  // bit mask repeated in all four bytes
+    uint8_t read_plane = 0;             // graphics controller read map select & 3
+    bool chained = false;               // sequencer memory mode chain-4 bit
+    uint8_t seq_index = 0;
+    uint8_t seq[8] = {};
+    uint8_t gc_index = 0;
+    uint8_t gc[16] = {};
+    // The CRT controller may be written from an interrupt handler (stereo page switch).
+    std::atomic<uint8_t> crtc_index{0};
+    std::atomic<uint8_t> crtc[32] = {};
+    // DAC: 256 entries of 6-bit red, green, blue and the port 0x3C7/0x3C8/0x3C9 state.
+    uint8_t dac[256][3] = {};
+    uint8_t dac_read_index = 0;
+    uint8_t dac_write_index = 0;
+    uint8_t dac_read_component = 0;
+    uint8_t dac_write_component = 0;
+    uint8_t dac_pending[3] = {};
+    uint8_t dac_state = 0;  // value read back from 0x3C7: 0 write mode, 3 read mode
+    uint8_t pel_mask = 0xFF;
+    uint8_t misc_output = 0x63;
+    int mode = 3;
+    // Set by every store into video memory or the DAC; cleared when a picture is taken.
+    bool dirty = true;
+};
+
+extern vga_adapter vga;
+
+void vga_power_on();
+void load_default_palette();
+void vga_enter_mode13(bool clear);
+void vga_enter_text_mode();
+void vga_write_port(uint16_t port, uint8_t value);
+// One 16-bit write to an index/data pair: index and value land together.
+void vga_write_port_pair(uint16_t port, uint8_t index, uint8_t value);
+uint8_t vga_read_port(uint16_t port);
+bool vga_owns_port(uint16_t port);
+uint16_t vga_start();
+// The visible page as 64000 bytes into `out`.
+void vga_copy_visible(uint8_t* out);
+
+// ---- Present points (present.cpp) -----------------------------------------------------
+
+// A place where the program's thread may deliver the picture and pump input.
+void present_point(pump_reason reason);
+// The start address was written; `complete` when its high byte was (the flip is done).
+void start_address_written(bool complete);
+void present_mode_changed(int width, int height);
+void present_reset();
+
+// ---- Backends (machine.cpp) -----------------------------------------------------------
+
+display_backend& display();
+bool display_attached();
+input_backend& input();
+tracker_backend& tracker();
+parallel_backend& parallel();
+serial_backend& serial();
+
+// ---- Time (clock.cpp) -----------------------------------------------------------------
+
+// The PC's own time in nanoseconds: real monotonic time times the time scale.
+int64_t now_ns();
+// Real monotonic nanoseconds at which the PC clock reaches `pc_ns` (at the current scale).
+int64_t real_ns_at(int64_t pc_ns);
+int64_t real_now_ns();
+double time_scale();
+
+// ---- Timer and interrupts (timer.cpp, pit.cpp) ----------------------------------------
+
+// True on the timer thread while it runs an interrupt handler.
+bool in_interrupt();
+void timer_power_on();
+void ensure_timer_thread();
+void timer_rate_changed();
+void pic_write(uint16_t port, uint8_t value);
+uint8_t pic_read(uint16_t port);
+void pit_power_on();
+void pit_write(uint16_t port, uint8_t value);
+uint8_t pit_read(uint16_t port);
+// Channel 0 interrupt schedule: reload value (1..65536), mode, and the PC time of the load.
+struct pit_schedule {
+    uint32_t reload = 65536;
+    int mode = 3;
+    int64_t loaded_ns = 0;
+    bool counting = true;
+    uint64_t generation = 0;  // changes at every reload
+};
+pit_schedule pit_channel0();
+
+// ---- Keyboard, mouse and devices ------------------------------------------------------
+
+void keyboard_power_on();
+void mouse_power_on();
+void devices_power_on();
+bool devices_own_port(uint16_t port);
+void devices_write_port(uint16_t port, uint8_t value);
+uint8_t devices_read_port(uint16_t port);
+
+}  // namespace pc_internal

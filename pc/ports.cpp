@@ -1,0 +1,55 @@
+// The port bus: byte and word writes and byte reads dispatched by port number.
+#include "pc/internal.h"
+#include "pc/pc.h"
+
+namespace {
+
+bool is_pit(uint16_t port) {
+    return port >= 0x40 && port <= 0x43;
+}
+
+bool is_pic(uint16_t port) {
+    return port == 0x20 || port == 0x21;
+}
+
+}  // namespace
+
+void outp(uint16_t port, uint8_t value) {
+    if (pc_internal::vga_owns_port(port)) {
+        pc_internal::vga_write_port(port, value);
+    } else if (is_pit(port)) {
+        pc_internal::ensure_timer_thread();
+        pc_internal::pit_write(port, value);
+    } else if (is_pic(port)) {
+        pc_internal::pic_write(port, value);
+    } else if (pc_internal::devices_own_port(port)) {
+        pc_internal::devices_write_port(port, value);
+    }
+}
+
+void outpw(uint16_t port, uint16_t value) {
+    uint8_t low = static_cast<uint8_t>(value & 0xFF);
+    uint8_t high = static_cast<uint8_t>(value >> 8);
+    if (pc_internal::vga_owns_port(port)) {
+        pc_internal::vga_write_port_pair(port, low, high);
+        return;
+    }
+    outp(port, low);
+    outp(static_cast<uint16_t>(port + 1), high);
+}
+
+uint8_t inp(uint16_t port) {
+    if (pc_internal::vga_owns_port(port)) {
+        return pc_internal::vga_read_port(port);
+    }
+    if (is_pit(port)) {
+        return pc_internal::pit_read(port);
+    }
+    if (is_pic(port)) {
+        return pc_internal::pic_read(port);
+    }
+    if (pc_internal::devices_own_port(port)) {
+        return pc_internal::devices_read_port(port);
+    }
+    return 0xFF;  // nothing answers: the bus floats high
+}

@@ -1,0 +1,126 @@
+// Present points: where the program's thread hands the visible page and the DAC to the
+// display backend, and pumps the input backend.
+#include <atomic>
+#include <cstring>
+
+#include "pc/internal.h"
+#include "pc/vga.h"
+
+namespace pc_internal {
+
+namespace {
+
+struct presenter_state {
+    uint8_t pixels[vga_page_bytes] = {};
+    uint8_t palette[256][3] = {};
+    uint8_t last_pixels[vga_page_bytes] = {};
+    uint8_t last_palette[256][3] = {};
+    bool have_last = false;
+    int64_t last_real_ns = 0;
+};
+
+presenter_state presenter;
+// Set by a start address write that has not yet been presented (any thread).
+std::atomic<bool> flip_pending{false};
+std::atomic<int> present_limit{0};
+std::atomic<void (*)(bool)> present_hook{nullptr};
+
+bool due_now() {
+    int limit = present_limit.load(std::memory_order_relaxed);
+    if (limit <= 0) {
+        return true;
+    }
+    int64_t now = real_now_ns();
+    if (presenter.have_last && now - presenter.last_real_ns < 1000000000 / limit) {
+        return false;
+    }
+    presenter.last_real_ns = now;
+    return true;
+}
+
+void present_vga_page() {
+    bool flip = flip_pending.exchange(false, std::memory_order_acq_rel);
+    if (!flip && !vga.dirty && presenter.have_last) {
+        return;
+    }
+    if (!display_attached()) {
+        vga.dirty = false;
+        return;
+    }
+    if (!due_now()) {
+        if (flip) {
+            flip_pending.store(true, std::memory_order_release);
+        }
+        return;
+    }
+    vga_copy_visible(presenter.pixels);
+    std::memcpy(presenter.palette, vga.dac, sizeof presenter.palette);
+    vga.dirty = false;
+    bool same =
+        presenter.have_last &&
+        std::memcmp(presenter.pixels, presenter.last_pixels, sizeof presenter.pixels) == 0 &&
+        std::memcmp(presenter.palette, presenter.last_palette, sizeof presenter.palette) == 0;
+    if (same && !flip) {
+        return;
+    }
+    pc_frame frame;
+    frame.pixels = presenter.pixels;
+    frame.width = vga_page_width;
+    frame.height = vga_page_height;
+    frame.palette = presenter.palette;
+    frame.palette_size = 256;
+    display().present(frame, flip);
+    std::memcpy(presenter.last_pixels, presenter.pixels, sizeof presenter.pixels);
+    std::memcpy(presenter.last_palette, presenter.palette, sizeof presenter.palette);
+    presenter.have_last = true;
+}
+
+}  // namespace
+
+void present_point(pump_reason reason) {
+    if (in_interrupt()) {
+        return;  // interrupt handlers never present: the program's thread does
+    }
+    if (auto hook = present_hook.load(std::memory_order_acquire)) {
+        flip_pending.store(false, std::memory_order_relaxed);
+        if (due_now()) {
+            hook(false);
+        }
+    } else if (vga.mode == 0x13) {
+        present_vga_page();
+    }
+    input().pump(reason);
+}
+
+void start_address_written(bool complete) {
+    flip_pending.store(true, std::memory_order_release);
+    if (complete && !in_interrupt()) {
+        present_point(pump_reason::present);
+    }
+}
+
+void present_mode_changed(int width, int height) {
+    presenter.have_last = false;
+    flip_pending.store(false, std::memory_order_relaxed);
+    display().set_mode(width, height);
+}
+
+void present_reset() {
+    presenter.have_last = false;
+    presenter.last_real_ns = 0;
+    flip_pending.store(false, std::memory_order_relaxed);
+}
+
+}  // namespace pc_internal
+
+void pc_set_present_limit(int per_second) {
+    pc_internal::present_limit.store(per_second < 0 ? 0 : per_second, std::memory_order_relaxed);
+}
+
+display_backend& pc_display() {
+    return pc_internal::display();
+}
+
+void pc_set_present_hook(void (*hook)(bool page_flip)) {
+    pc_internal::present_hook.store(hook, std::memory_order_release);
+}

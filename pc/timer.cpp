@@ -1,0 +1,271 @@
+// Interrupts: the interrupt lock that stands for the processor's interrupt flag, the
+// vector table, the interrupt controller's in-service bit and end-of-interrupt, the BIOS
+// time-of-day handler, and the timer thread that raises interrupt 8.
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "pc/internal.h"
+#include "pc/pc.h"
+
+namespace pc_internal {
+
+namespace {
+
+constexpr uint32_t ticks_per_day = 0x1800B0;  // the BIOS wraps its count at midnight
+
+struct timer_state {
+    std::mutex m;
+    std::condition_variable cv;
+    bool held = false;  // the interrupt lock: interrupts are disabled
+    bool stop = false;
+    bool running = false;
+    bool exit_hook = false;
+    uint64_t changes = 0;  // bumped by timer_rate_changed
+    std::thread thread;
+};
+
+timer_state& ts() {
+    static timer_state state;
+    return state;
+}
+
+thread_local bool holds_lock = false;
+thread_local bool on_interrupt = false;
+
+std::atomic<isr_fn> vectors[256];
+std::atomic<uint32_t> tick_count{0};
+std::atomic<bool> in_service{false};
+std::atomic<uint8_t> pic_mask{0};
+std::atomic<bool> thread_started{false};
+
+void spare_vector() {}  // an IRET: what a free vector points to
+
+void install_bios_vectors() {
+    for (auto& v : vectors) {
+        v.store(&spare_vector, std::memory_order_relaxed);
+    }
+    vectors[8].store(&bios_timer_tick, std::memory_order_release);
+}
+
+const bool vectors_installed = [] {
+    install_bios_vectors();
+    return true;
+}();
+
+void release_lock(timer_state& s) {
+    {
+        std::lock_guard<std::mutex> guard(s.m);
+        s.held = false;
+    }
+    holds_lock = false;
+    s.cv.notify_all();
+}
+
+// The time of the k-th interrupt after a counter load.
+int64_t interrupt_time(const pit_schedule& p, uint64_t k) {
+    double period_ns = static_cast<double>(p.reload) * 1e9 / 1193182.0;
+    return p.loaded_ns + static_cast<int64_t>(std::llround(static_cast<double>(k) * period_ns));
+}
+
+void timer_main() {
+    timer_state& s = ts();
+    on_interrupt = true;
+    std::unique_lock<std::mutex> lk(s.m);
+    uint64_t generation = ~0ull;
+    pit_schedule sched;
+    uint64_t k = 1;
+    while (!s.stop) {
+        pit_schedule now_sched = pit_channel0();
+        if (now_sched.generation != generation) {
+            generation = now_sched.generation;
+            sched = now_sched;
+            k = 1;
+        }
+        bool periodic = sched.mode == 2 || sched.mode == 3;
+        bool one_shot_left = (sched.mode == 0 || sched.mode == 4) && k == 1;
+        if (!sched.counting || (!periodic && !one_shot_left)) {
+            uint64_t seen = s.changes;
+            s.cv.wait(lk, [&] { return s.stop || s.changes != seen; });
+            continue;
+        }
+        int64_t due = interrupt_time(sched, k);
+        int64_t now = now_ns();
+        if (now < due) {
+            uint64_t seen = s.changes;
+            auto deadline =
+                std::chrono::steady_clock::time_point(std::chrono::nanoseconds(real_ns_at(due)));
+            s.cv.wait_until(lk, deadline, [&] { return s.stop || s.changes != seen; });
+            continue;
+        }
+        // One interrupt is raised; if several periods went by, the rest are lost, as the
+        // interrupt controller keeps only one request pending.
+        ++k;
+        while (periodic && interrupt_time(sched, k) <= now) {
+            ++k;
+        }
+        if ((pic_mask.load(std::memory_order_relaxed) & 1) != 0 ||
+            in_service.load(std::memory_order_acquire)) {
+            continue;
+        }
+        s.cv.wait(lk, [&] { return s.stop || !s.held; });
+        if (s.stop) {
+            break;
+        }
+        isr_fn handler = vectors[8].load(std::memory_order_acquire);
+        if (handler == nullptr) {
+            continue;
+        }
+        s.held = true;
+        holds_lock = true;
+        in_service.store(true, std::memory_order_release);
+        lk.unlock();
+        handler();
+        lk.lock();
+        if (holds_lock) {
+            s.held = false;
+            holds_lock = false;
+            s.cv.notify_all();
+        }
+    }
+}
+
+void stop_timer_thread() {
+    timer_state& s = ts();
+    std::thread t;
+    {
+        std::lock_guard<std::mutex> guard(s.m);
+        if (!s.running) {
+            return;
+        }
+        s.stop = true;
+        t = std::move(s.thread);
+    }
+    s.cv.notify_all();
+    if (t.get_id() == std::this_thread::get_id()) {
+        t.detach();  // exit() called from inside a handler
+    } else if (t.joinable()) {
+        t.join();
+    }
+    std::lock_guard<std::mutex> guard(s.m);
+    s.running = false;
+    s.stop = false;
+    thread_started.store(false, std::memory_order_release);
+}
+
+}  // namespace
+
+bool in_interrupt() {
+    return on_interrupt;
+}
+
+void ensure_timer_thread() {
+    if (thread_started.load(std::memory_order_acquire)) {
+        return;
+    }
+    timer_state& s = ts();
+    std::lock_guard<std::mutex> guard(s.m);
+    if (s.running) {
+        return;
+    }
+    thread_started.store(true, std::memory_order_release);
+    if (!s.exit_hook) {
+        s.exit_hook = true;
+        std::atexit(&stop_timer_thread);
+    }
+    s.stop = false;
+    s.running = true;
+    s.thread = std::thread(&timer_main);
+}
+
+void timer_rate_changed() {
+    timer_state& s = ts();
+    {
+        std::lock_guard<std::mutex> guard(s.m);
+        ++s.changes;
+    }
+    s.cv.notify_all();
+}
+
+void timer_power_on() {
+    disable_interrupts();
+    install_bios_vectors();
+    tick_count.store(0, std::memory_order_relaxed);
+    in_service.store(false, std::memory_order_release);
+    pic_mask.store(0, std::memory_order_relaxed);
+    pit_power_on();
+    enable_interrupts();
+    timer_rate_changed();
+    ensure_timer_thread();
+}
+
+void pic_write(uint16_t port, uint8_t value) {
+    if (port == 0x20) {
+        if ((value & 0x18) == 0 && (value & 0x20) != 0) {
+            in_service.store(false, std::memory_order_release);  // end of interrupt
+        }
+    } else if (port == 0x21) {
+        pic_mask.store(value, std::memory_order_relaxed);
+    }
+}
+
+uint8_t pic_read(uint16_t port) {
+    if (port == 0x21) {
+        return pic_mask.load(std::memory_order_relaxed);
+    }
+    return in_service.load(std::memory_order_acquire) ? 0x01 : 0x00;
+}
+
+}  // namespace pc_internal
+
+void set_vector(int number, isr_fn handler) {
+    if (number < 0 || number > 255) {
+        return;
+    }
+    pc_internal::vectors[number].store(handler, std::memory_order_release);
+    if (number == 8 || number == 0x80) {
+        pc_internal::ensure_timer_thread();
+    }
+}
+
+isr_fn get_vector(int number) {
+    if (number < 0 || number > 255) {
+        return nullptr;
+    }
+    return pc_internal::vectors[number].load(std::memory_order_acquire);
+}
+
+void disable_interrupts() {
+    if (pc_internal::holds_lock) {
+        return;  // already disabled on this thread: the flag is not a counter
+    }
+    pc_internal::timer_state& s = pc_internal::ts();
+    std::unique_lock<std::mutex> lk(s.m);
+    s.cv.wait(lk, [&] { return !s.held; });
+    s.held = true;
+    pc_internal::holds_lock = true;
+}
+
+void enable_interrupts() {
+    if (!pc_internal::holds_lock) {
+        return;  // already enabled
+    }
+    pc_internal::release_lock(pc_internal::ts());
+}
+
+void bios_timer_tick() {
+    uint32_t t = pc_internal::tick_count.load(std::memory_order_relaxed);
+    uint32_t next;
+    do {
+        next = t + 1 >= pc_internal::ticks_per_day ? 0 : t + 1;
+    } while (!pc_internal::tick_count.compare_exchange_weak(t, next, std::memory_order_relaxed));
+    pc_internal::pic_write(0x20, 0x20);
+}
+
+uint32_t bios_ticks() {
+    pc_internal::ensure_timer_thread();
+    return pc_internal::tick_count.load(std::memory_order_relaxed);
+}

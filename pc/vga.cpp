@@ -1,0 +1,416 @@
+// The VGA adapter model: four planes in 65536 words, latches, sequencer, graphics
+// controller, CRT controller, input status and DAC, and the video memory accessors.
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "pc/internal.h"
+#include "pc/pc.h"
+#include "pc/vga.h"
+
+namespace pc_internal {
+
+vga_adapter vga;
+
+namespace {
+
+constexpr uint8_t seq_map_mask = 2;
+constexpr uint8_t seq_memory_mode = 4;
+constexpr uint8_t gc_read_map = 4;
+constexpr uint8_t gc_bit_mask = 8;
+constexpr uint8_t crtc_start_high = 0x0C;
+constexpr uint8_t crtc_start_low = 0x0D;
+
+uint32_t expand_planes(uint8_t mask) {
+    uint32_t m = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (mask & (1u << p)) {
+            m |= 0xFFu << (8 * p);
+        }
+    }
+    return m;
+}
+
+void seq_write(uint8_t index, uint8_t value) {
+    vga.seq[index & 7] = value;
+    if ((index & 7) == seq_map_mask) {
+        vga.map_mask32 = expand_planes(value & 0x0F);
+    } else if ((index & 7) == seq_memory_mode) {
+        vga.chained = (value & 0x08) != 0;
+    }
+}
+
+void gc_write(uint8_t index, uint8_t value) {
+    vga.gc[index & 15] = value;
+    if ((index & 15) == gc_bit_mask) {
+        vga.bit_mask32 = value * 0x01010101u;
+    } else if ((index & 15) == gc_read_map) {
+        vga.read_plane = value & 3;
+    }
+}
+
+void crtc_write(uint8_t index, uint8_t value) {
+    vga.crtc[index & 31].store(value, std::memory_order_relaxed);
+    if ((index & 31) == crtc_start_low) {
+        start_address_written(false);
+    } else if ((index & 31) == crtc_start_high) {
+        start_address_written(true);
+    }
+}
+
+void dac_write_data(uint8_t value) {
+    vga.dac_pending[vga.dac_write_component] = value & 0x3F;
+    if (++vga.dac_write_component == 3) {
+        vga.dac_write_component = 0;
+        std::memcpy(vga.dac[vga.dac_write_index], vga.dac_pending, 3);
+        ++vga.dac_write_index;
+        vga.dirty = true;
+    }
+}
+
+uint8_t dac_read_data() {
+    uint8_t v = vga.dac[vga.dac_read_index][vga.dac_read_component];
+    if (++vga.dac_read_component == 3) {
+        vga.dac_read_component = 0;
+        ++vga.dac_read_index;
+    }
+    return v;
+}
+
+// Input status 1: bit 3 vertical retrace, bit 0 display disabled (either blanking).
+uint8_t input_status() {
+    int64_t t = now_ns();
+    // 70 Hz frames of 449 lines; the retrace covers 2 lines, blanking after it 43 more.
+    constexpr int64_t frame_ns = 1000000000 / 70;
+    constexpr int64_t line_ns = frame_ns / 449;
+    int64_t in_frame = t % frame_ns;
+    int64_t line = in_frame / line_ns;
+    uint8_t status = 0;
+    if (line < 2) {
+        status |= 0x08;
+    }
+    bool blank = line < 45 || (in_frame % line_ns) > line_ns * 4 / 5;
+    if (blank) {
+        status |= 0x01;
+    }
+    return status;
+}
+
+// One CPU store into word `o` in unchained addressing.
+inline void store_unchained(uint32_t o, uint8_t value) {
+    uint32_t data = value * 0x01010101u;
+    uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    uint32_t& w = vga.mem[o];
+    w = (w & ~vga.map_mask32) | (merged & vga.map_mask32);
+}
+
+// One CPU store in chained (mode 13h) addressing: byte offset o is plane o & 3 of word
+// o >> 2, so the image is linear in byte offsets.
+inline void store_chained(uint16_t offset, uint8_t value) {
+    uint32_t plane_mask = (0xFFu << (8 * (offset & 3))) & vga.map_mask32;
+    uint32_t data = value * 0x01010101u;
+    uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    uint32_t& w = vga.mem[offset >> 2];
+    w = (w & ~plane_mask) | (merged & plane_mask);
+}
+
+inline uint8_t plane_byte(uint32_t word, unsigned plane) {
+    return static_cast<uint8_t>(word >> (8 * plane));
+}
+
+}  // namespace
+
+void vga_power_on() {
+    std::memset(vga.mem, 0, sizeof vga.mem);
+    vga.latch = 0;
+    vga.seq_index = 0;
+    std::memset(vga.seq, 0, sizeof vga.seq);
+    vga.gc_index = 0;
+    std::memset(vga.gc, 0, sizeof vga.gc);
+    vga.crtc_index.store(0, std::memory_order_relaxed);
+    for (auto& r : vga.crtc) {
+        r.store(0, std::memory_order_relaxed);
+    }
+    load_default_palette();
+    vga.dac_read_index = vga.dac_write_index = 0;
+    vga.dac_read_component = vga.dac_write_component = 0;
+    std::memset(vga.dac_pending, 0, sizeof vga.dac_pending);
+    vga.dac_state = 0;
+    vga.pel_mask = 0xFF;
+    vga.misc_output = 0x63;
+    vga_enter_text_mode();
+    vga.dirty = true;
+}
+
+void vga_enter_mode13(bool clear) {
+    if (clear) {
+        std::memset(vga.mem, 0, sizeof vga.mem);
+    }
+    seq_write(seq_map_mask, 0x0F);
+    seq_write(seq_memory_mode, 0x0E);
+    gc_write(gc_read_map, 0);
+    gc_write(5, 0x40);
+    gc_write(6, 0x05);
+    gc_write(gc_bit_mask, 0xFF);
+    vga.crtc[0x13].store(40, std::memory_order_relaxed);
+    vga.crtc[0x14].store(0x40, std::memory_order_relaxed);
+    vga.crtc[0x17].store(0xA3, std::memory_order_relaxed);
+    vga.crtc[crtc_start_high].store(0, std::memory_order_relaxed);
+    vga.crtc[crtc_start_low].store(0, std::memory_order_relaxed);
+    vga.mode = 0x13;
+    vga.dirty = true;
+}
+
+void vga_enter_text_mode() {
+    seq_write(seq_map_mask, 0x0F);
+    seq_write(seq_memory_mode, 0x02);
+    gc_write(gc_read_map, 0);
+    gc_write(5, 0x10);
+    gc_write(6, 0x0E);
+    gc_write(gc_bit_mask, 0xFF);
+    vga.crtc[0x13].store(40, std::memory_order_relaxed);
+    vga.crtc[0x14].store(0x1F, std::memory_order_relaxed);
+    vga.crtc[0x17].store(0xA3, std::memory_order_relaxed);
+    vga.crtc[crtc_start_high].store(0, std::memory_order_relaxed);
+    vga.crtc[crtc_start_low].store(0, std::memory_order_relaxed);
+    vga.mode = 3;
+    vga.dirty = true;
+}
+
+bool vga_owns_port(uint16_t port) {
+    return (port >= 0x3C0 && port <= 0x3CF) || (port >= 0x3D4 && port <= 0x3DA);
+}
+
+void vga_write_port(uint16_t port, uint8_t value) {
+    switch (port) {
+        case 0x3C2:
+            vga.misc_output = value;
+            break;
+        case 0x3C4:
+            vga.seq_index = value;
+            break;
+        case 0x3C5:
+            seq_write(vga.seq_index, value);
+            break;
+        case 0x3C6:
+            vga.pel_mask = value;
+            break;
+        case 0x3C7:
+            vga.dac_read_index = value;
+            vga.dac_read_component = 0;
+            vga.dac_state = 3;
+            break;
+        case 0x3C8:
+            vga.dac_write_index = value;
+            vga.dac_write_component = 0;
+            vga.dac_state = 0;
+            break;
+        case 0x3C9:
+            dac_write_data(value);
+            break;
+        case 0x3CE:
+            vga.gc_index = value;
+            break;
+        case 0x3CF:
+            gc_write(vga.gc_index, value);
+            break;
+        case 0x3D4:
+            vga.crtc_index.store(value, std::memory_order_relaxed);
+            break;
+        case 0x3D5:
+            crtc_write(vga.crtc_index.load(std::memory_order_relaxed), value);
+            break;
+        default:
+            break;  // attribute controller and the rest: accepted, not modelled
+    }
+}
+
+void vga_write_port_pair(uint16_t port, uint8_t index, uint8_t value) {
+    switch (port) {
+        case 0x3C4:
+            vga.seq_index = index;
+            seq_write(index, value);
+            break;
+        case 0x3CE:
+            vga.gc_index = index;
+            gc_write(index, value);
+            break;
+        case 0x3D4:
+            vga.crtc_index.store(index, std::memory_order_relaxed);
+            crtc_write(index, value);
+            break;
+        default:
+            vga_write_port(port, index);
+            vga_write_port(static_cast<uint16_t>(port + 1), value);
+            break;
+    }
+}
+
+uint8_t vga_read_port(uint16_t port) {
+    switch (port) {
+        case 0x3C4:
+            return vga.seq_index;
+        case 0x3C5:
+            return vga.seq[vga.seq_index & 7];
+        case 0x3C6:
+            return vga.pel_mask;
+        case 0x3C7:
+            return vga.dac_state;
+        case 0x3C8:
+            return vga.dac_write_index;
+        case 0x3C9:
+            return dac_read_data();
+        case 0x3CC:
+            return vga.misc_output;
+        case 0x3CE:
+            return vga.gc_index;
+        case 0x3CF:
+            return vga.gc[vga.gc_index & 15];
+        case 0x3D4:
+            return vga.crtc_index.load(std::memory_order_relaxed);
+        case 0x3D5:
+            return vga.crtc[vga.crtc_index.load(std::memory_order_relaxed) & 31].load(
+                std::memory_order_relaxed);
+        case 0x3DA: {
+            uint8_t status = input_status();
+            present_point(pump_reason::retrace);
+            return status;
+        }
+        default:
+            return 0xFF;
+    }
+}
+
+uint16_t vga_start() {
+    return static_cast<uint16_t>((vga.crtc[crtc_start_high].load(std::memory_order_relaxed) << 8) |
+                                 vga.crtc[crtc_start_low].load(std::memory_order_relaxed));
+}
+
+void vga_copy_visible(uint8_t* out) {
+    // Pixel (x, y) of the page at start s is plane x & 3 of word s + y * 80 + x / 4, which
+    // is byte 4 * s + 320 * y + x of the memory seen as bytes: one linear run.
+    constexpr uint32_t total = 65536u * 4u;
+    constexpr uint32_t page = 64000;
+    uint32_t first = 4u * vga_start();
+    if constexpr (std::endian::native == std::endian::little) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(vga.mem);
+        uint32_t run = std::min(page, total - first);
+        std::memcpy(out, bytes + first, run);
+        std::memcpy(out + run, bytes, page - run);
+    } else {
+        for (uint32_t i = 0; i < page; ++i) {
+            uint32_t b = (first + i) % total;
+            out[i] = plane_byte(vga.mem[b >> 2], b & 3);
+        }
+    }
+}
+
+}  // namespace pc_internal
+
+using pc_internal::vga;
+
+uint8_t vmem_read(uint16_t offset) {
+    if (vga.chained) {
+        vga.latch = vga.mem[offset >> 2];
+        return pc_internal::plane_byte(vga.latch, offset & 3);
+    }
+    vga.latch = vga.mem[offset];
+    return pc_internal::plane_byte(vga.latch, vga.read_plane);
+}
+
+void vmem_write(uint16_t offset, uint8_t value) {
+    vga.dirty = true;
+    if (vga.chained) {
+        pc_internal::store_chained(offset, value);
+    } else {
+        pc_internal::store_unchained(offset, value);
+    }
+}
+
+void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    vga.dirty = true;
+    if (vga.chained) {
+        uint16_t o = offset;
+        for (uint32_t i = 0; i < count; ++i, ++o) {
+            pc_internal::store_chained(o, value);
+        }
+        return;
+    }
+    // Every store writes the same merged word under the same mask: a word fill.
+    uint32_t data = value * 0x01010101u;
+    uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    uint32_t mask = vga.map_mask32;
+    uint32_t keep = ~mask;
+    uint32_t put = merged & mask;
+    uint32_t o = offset;
+    while (count > 0) {
+        uint32_t run = std::min<uint32_t>(count, 65536u - o);
+        uint32_t* w = vga.mem + o;
+        if (mask == 0xFFFFFFFFu) {
+            std::fill(w, w + run, merged);
+        } else if (mask != 0) {
+            for (uint32_t i = 0; i < run; ++i) {
+                w[i] = (w[i] & keep) | put;
+            }
+        }
+        count -= run;
+        o = (o + run) & 0xFFFFu;
+    }
+}
+
+void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    vga.dirty = true;
+    bool latched = vga.bit_mask32 == 0 && !vga.chained;
+    bool no_wrap = count <= 65536u && dst + count <= 65536u && src + count <= 65536u;
+    // A forward byte-by-byte copy equals a block move unless the destination starts inside
+    // the source run (then the bytes already written are read again).
+    bool no_hazard = dst <= src || dst >= src + count;
+    if (latched && no_wrap && no_hazard) {
+        uint32_t mask = vga.map_mask32;
+        uint32_t* d = vga.mem + dst;
+        const uint32_t* s = vga.mem + src;
+        if (mask == 0xFFFFFFFFu) {
+            std::memmove(d, s, count * sizeof(uint32_t));
+        } else if (mask != 0) {
+            uint32_t keep = ~mask;
+            for (uint32_t i = 0; i < count; ++i) {
+                d[i] = (d[i] & keep) | (s[i] & mask);
+            }
+        }
+        vga.latch = vga.mem[src + count - 1];
+        return;
+    }
+    uint16_t d = dst;
+    uint16_t s = src;
+    for (uint32_t i = 0; i < count; ++i, ++d, ++s) {
+        vmem_write(d, vmem_read(s));
+    }
+}
+
+// ---- Views for the host and tests -----------------------------------------------------
+
+void vga_visible_page(uint8_t* out) {
+    pc_internal::vga_copy_visible(out);
+}
+
+uint16_t vga_start_address() {
+    return pc_internal::vga_start();
+}
+
+uint32_t vga_latches() {
+    return vga.latch;
+}
+
+uint32_t vga_plane_word(uint16_t offset) {
+    return vga.mem[offset];
+}
+
+bool vga_chained() {
+    return vga.chained;
+}

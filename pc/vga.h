@@ -1,0 +1,44 @@
+// Extra views of the emulated PC for the host, the BGI library and tests: the visible page
+// of the VGA adapter, its latches, and how present points reach the display backend.
+#pragma once
+
+#include <cstdint>
+
+#include "pc/backend.h"
+
+constexpr int vga_page_width = 320;
+constexpr int vga_page_height = 200;
+constexpr int vga_page_bytes = vga_page_width * vga_page_height;
+
+// The visible page: 320 x 200 bytes from the CRT start address (wrapping at 64 Ki words).
+void vga_visible_page(uint8_t* out);
+uint16_t vga_start_address();
+// The four latches, plane p in byte p.
+uint32_t vga_latches();
+// The four planes at one offset, plane p in byte p.
+uint32_t vga_plane_word(uint16_t offset);
+// Chain-4 addressing (mode 13h as the BIOS sets it) is on.
+bool vga_chained();
+
+// ---- Present points -------------------------------------------------------------------
+//
+// The picture reaches the display backend only on the program's thread, at present
+// points: a write of the start address high byte (a page flip), delay_ms, a key poll or
+// read, a read of the input status register 0x3DA, a mouse status call, and while waiting
+// for a key. A start address written from an interrupt handler is delivered at the next
+// present point of the program's thread. At a present point the PC presents when the
+// page was flipped or when the visible picture or the palette changed since the last
+// present; with a limit set it presents at most that many times per second (changes
+// skipped in between are delivered at a later present point).
+
+// 0 (the default) presents at every present point where something changed: headless
+// snapshots then do not depend on the machine's speed. A window sets 70.
+void pc_set_present_limit(int per_second);
+
+// The attached display backend, or the do-nothing default.
+display_backend& pc_display();
+
+// Graphics that are not the VGA page (the BGI library's 640 x 480 framebuffer): while a
+// hook is set, present points call it instead of presenting the VGA page. `page_flip` is
+// false; the hook presents through pc_display() when its picture changed. nullptr removes.
+void pc_set_present_hook(void (*hook)(bool page_flip));

@@ -1,0 +1,378 @@
+// The VGA adapter model: unchained set-up by port writes, latched and masked writes,
+// read map select, fills and copies, visible pages, chained mode 13h and the DAC.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pc/pc.h"
+#include "pc/vga.h"
+
+namespace {
+
+// The unchained 320 x 200 set-up as the display core makes it, by hand.
+void unchained_setup() {
+    bios_set_mode(0x13);
+    outpw(0x3C4, 0x0604);  // memory mode: chain-4 off
+    outpw(0x3D4, 0x0014);  // underline location: doubleword addressing off
+    outpw(0x3D4, 0xE317);  // mode control: byte addressing
+    outpw(0x3CE, 0xFF08);  // bit mask 0xFF
+    outp(0x3C4, 0x02);     // sequencer index left on the map mask
+    outpw(0x3C4, 0x0F02);  // all planes
+    for (uint32_t o = 0; o < 0xFFFF; ++o) {
+        vmem_write(static_cast<uint16_t>(o), 0);
+    }
+    for (uint32_t c = 0; c < 256; ++c) {
+        vmem_write(static_cast<uint16_t>(0xFF00 + c), static_cast<uint8_t>(c));
+    }
+}
+
+void set_map_mask(uint8_t mask) {
+    outp(0x3C5, mask);  // the index stays on the map mask
+}
+
+void set_bit_mask(uint8_t mask) {
+    outpw(0x3CE, static_cast<uint16_t>(mask << 8 | 0x08));
+}
+
+void set_start(uint16_t s) {
+    outpw(0x3D4, static_cast<uint16_t>((s & 0xFF) << 8 | 0x0D));
+    outpw(0x3D4, static_cast<uint16_t>((s & 0xFF00) | 0x0C));
+}
+
+uint32_t planes_of(uint8_t mask) {
+    uint32_t m = 0;
+    for (int p = 0; p < 4; ++p) {
+        if (mask & (1 << p)) {
+            m |= 0xFFu << (8 * p);
+        }
+    }
+    return m;
+}
+
+class VgaTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        pc_reset();
+        unchained_setup();
+    }
+};
+
+TEST_F(VgaTest, UnchainedSetUpBuildsTheColourTableInEveryPlane) {
+    EXPECT_FALSE(vga_chained());
+    for (uint32_t c = 0; c < 256; ++c) {
+        EXPECT_EQ(vga_plane_word(static_cast<uint16_t>(0xFF00 + c)), c * 0x01010101u) << c;
+    }
+    EXPECT_EQ(vga_plane_word(0x1234), 0u);
+}
+
+TEST_F(VgaTest, LatchedWritePaintsTheColourIntoExactlyTheMapMaskPlanes) {
+    const uint8_t colours[] = {0, 1, 0x5A, 0x80, 0xFF};
+    for (uint8_t c : colours) {
+        for (uint8_t mask = 0; mask < 16; ++mask) {
+            uint16_t target = static_cast<uint16_t>(0x2000 + mask);
+            // Known contents first: 0x11, 0x22, 0x33, 0x44 in planes 0 to 3.
+            set_bit_mask(0xFF);
+            for (int p = 0; p < 4; ++p) {
+                set_map_mask(static_cast<uint8_t>(1 << p));
+                vmem_write(target, static_cast<uint8_t>(0x11 * (p + 1)));
+            }
+            set_map_mask(0x0F);
+            set_bit_mask(0x00);
+            vmem_read(static_cast<uint16_t>(0xFF00 + c));
+            EXPECT_EQ(vga_latches(), c * 0x01010101u);
+            set_map_mask(mask);
+            vmem_write(target, 0xA7);  // the data byte does not matter
+            uint32_t m = planes_of(mask);
+            uint32_t expected = (0x44332211u & ~m) | (c * 0x01010101u & m);
+            EXPECT_EQ(vga_plane_word(target), expected)
+                << "colour " << int(c) << " mask " << int(mask);
+        }
+    }
+}
+
+TEST_F(VgaTest, BitMaskSelectsDataLatchOrAMerge) {
+    struct write_case {
+        uint8_t bit_mask;
+        uint8_t map_mask;
+        uint8_t data;
+    };
+    const write_case cases[] = {
+        {0xFF, 0x0F, 0x3C}, {0xFF, 0x05, 0x3C}, {0xF0, 0x0F, 0x0F},
+        {0x0F, 0x0A, 0xAA}, {0x81, 0x0F, 0x7E}, {0x55, 0x03, 0xFF},
+    };
+    const uint16_t source = 0x3000;
+    const uint16_t target = 0x3001;
+    for (const write_case& wc : cases) {
+        // The source word gives the latches four different bytes.
+        set_bit_mask(0xFF);
+        const uint8_t latch_bytes[4] = {0x12, 0xC3, 0x5E, 0xF0};
+        for (int p = 0; p < 4; ++p) {
+            set_map_mask(static_cast<uint8_t>(1 << p));
+            vmem_write(source, latch_bytes[p]);
+            vmem_write(target, static_cast<uint8_t>(0x90 + p));
+        }
+        vmem_read(source);
+        set_bit_mask(wc.bit_mask);
+        set_map_mask(wc.map_mask);
+        vmem_write(target, wc.data);
+        for (int p = 0; p < 4; ++p) {
+            uint8_t got = static_cast<uint8_t>(vga_plane_word(target) >> (8 * p));
+            uint8_t want = (wc.map_mask & (1 << p))
+                               ? static_cast<uint8_t>((wc.data & wc.bit_mask) |
+                                                      (latch_bytes[p] & ~wc.bit_mask))
+                               : static_cast<uint8_t>(0x90 + p);
+            EXPECT_EQ(got, want) << "bit mask " << int(wc.bit_mask) << " map mask "
+                                 << int(wc.map_mask) << " plane " << p;
+        }
+    }
+}
+
+TEST_F(VgaTest, ReadMapSelectChoosesThePlaneAndEveryReadLoadsAllLatches) {
+    const uint16_t o = 0x4321;
+    for (int p = 0; p < 4; ++p) {
+        set_map_mask(static_cast<uint8_t>(1 << p));
+        vmem_write(o, static_cast<uint8_t>(0xA0 + p));
+    }
+    for (int p = 0; p < 4; ++p) {
+        outpw(0x3CE, static_cast<uint16_t>(p << 8 | 0x04));
+        EXPECT_EQ(vmem_read(o), 0xA0 + p);
+        EXPECT_EQ(vga_latches(), 0xA3A2A1A0u);
+    }
+}
+
+TEST_F(VgaTest, PageAtStartAddressReadsBackAsItsImage) {
+    auto colour = [](int p, int x, int y) { return static_cast<uint8_t>(x * 7 + y * 3 + p * 61); };
+    set_bit_mask(0xFF);
+    for (int p = 0; p < 4; ++p) {
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                set_map_mask(static_cast<uint8_t>(1 << (x & 3)));
+                vmem_write(static_cast<uint16_t>(p * 16000 + y * 80 + (x >> 2)), colour(p, x, y));
+            }
+        }
+    }
+    std::vector<uint8_t> page(vga_page_bytes);
+    for (int p = 0; p < 4; ++p) {
+        set_start(static_cast<uint16_t>(p * 16000));
+        EXPECT_EQ(vga_start_address(), p * 16000);
+        vga_visible_page(page.data());
+        int wrong = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 320; ++x) {
+                wrong += page[y * 320 + x] != colour(p, x, y);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "page " << p;
+    }
+}
+
+TEST_F(VgaTest, VisiblePageWrapsAtTheEndOfVideoMemory) {
+    set_bit_mask(0xFF);
+    set_map_mask(0x0F);
+    vmem_write(0xFFFF, 0x77);
+    vmem_write(0x0000, 0x66);
+    set_start(0xFFFF);
+    std::vector<uint8_t> page(vga_page_bytes);
+    vga_visible_page(page.data());
+    EXPECT_EQ(page[0], 0x77);
+    EXPECT_EQ(page[3], 0x77);
+    EXPECT_EQ(page[4], 0x66);
+}
+
+// Fills and copies must equal the byte-by-byte loops they stand for.
+struct block_case {
+    uint8_t map_mask;
+    uint8_t bit_mask;
+    uint16_t dst;
+    uint16_t src;
+    uint32_t count;
+};
+
+class VgaBlockTest : public VgaTest, public ::testing::WithParamInterface<block_case> {};
+
+void scramble() {
+    set_bit_mask(0xFF);
+    set_map_mask(0x0F);
+    uint32_t x = 12345;
+    for (uint32_t o = 0; o < 65536; ++o) {
+        x = x * 1103515245u + 12345u;
+        for (int p = 0; p < 4; ++p) {
+            set_map_mask(static_cast<uint8_t>(1 << p));
+            vmem_write(static_cast<uint16_t>(o), static_cast<uint8_t>(x >> (8 + 3 * p)));
+        }
+    }
+}
+
+std::vector<uint32_t> snapshot() {
+    std::vector<uint32_t> words(65536);
+    for (uint32_t o = 0; o < 65536; ++o) {
+        words[o] = vga_plane_word(static_cast<uint16_t>(o));
+    }
+    return words;
+}
+
+TEST_P(VgaBlockTest, FillEqualsRepeatedWrites) {
+    const block_case& bc = GetParam();
+    scramble();
+    vmem_read(0xFF5C);
+    set_bit_mask(bc.bit_mask);
+    set_map_mask(bc.map_mask);
+    for (uint32_t i = 0; i < bc.count; ++i) {
+        vmem_write(static_cast<uint16_t>(bc.dst + i), 0xC6);
+    }
+    std::vector<uint32_t> expected = snapshot();
+    scramble();
+    vmem_read(0xFF5C);
+    set_bit_mask(bc.bit_mask);
+    set_map_mask(bc.map_mask);
+    vmem_fill(bc.dst, 0xC6, bc.count);
+    EXPECT_EQ(snapshot(), expected);
+}
+
+TEST_P(VgaBlockTest, CopyEqualsReadThenWriteLoop) {
+    const block_case& bc = GetParam();
+    scramble();
+    set_bit_mask(bc.bit_mask);
+    set_map_mask(bc.map_mask);
+    for (uint32_t i = 0; i < bc.count; ++i) {
+        vmem_write(static_cast<uint16_t>(bc.dst + i), vmem_read(static_cast<uint16_t>(bc.src + i)));
+    }
+    std::vector<uint32_t> expected = snapshot();
+    uint32_t expected_latch = vga_latches();
+    scramble();
+    set_bit_mask(bc.bit_mask);
+    set_map_mask(bc.map_mask);
+    vmem_copy(bc.dst, bc.src, bc.count);
+    EXPECT_EQ(snapshot(), expected);
+    if (bc.count > 0) {
+        EXPECT_EQ(vga_latches(), expected_latch);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, VgaBlockTest,
+    ::testing::Values(block_case{0x0F, 0x00, 16000, 0, 16000},    // latched page
+                      block_case{0x05, 0x00, 100, 5000, 333},     // some planes
+                      block_case{0x00, 0x00, 100, 5000, 333},     // no plane
+                      block_case{0x0F, 0xFF, 7, 40000, 1000},     // plain data
+                      block_case{0x0F, 0x3C, 7, 40000, 1000},     // merged
+                      block_case{0x0F, 0x00, 0xFFF0, 0x100, 64},  // destination wraps
+                      block_case{0x0F, 0x00, 10, 0xFFF8, 64},     // source wraps
+                      block_case{0x0F, 0x00, 105, 100, 50},       // overlapping forwards
+                      block_case{0x0F, 0x00, 100, 105, 50},       // overlapping backwards
+                      block_case{0x0F, 0x00, 0, 0, 0},            // nothing
+                      block_case{0x0F, 0x00, 3, 9, 70000}));      // more than 64 KiB
+
+TEST(Vga, ChainedModeIsLinearInByteOffsets) {
+    pc_reset();
+    bios_set_mode(0x13);
+    EXPECT_TRUE(vga_chained());
+    for (int y = 0; y < 200; y += 7) {
+        for (int x = 0; x < 320; x += 3) {
+            vmem_write(static_cast<uint16_t>(y * 320 + x), static_cast<uint8_t>(x ^ y));
+        }
+    }
+    std::vector<uint8_t> page(vga_page_bytes);
+    vga_visible_page(page.data());
+    for (int y = 0; y < 200; y += 7) {
+        for (int x = 0; x < 320; x += 3) {
+            ASSERT_EQ(page[y * 320 + x], static_cast<uint8_t>(x ^ y));
+            ASSERT_EQ(vmem_read(static_cast<uint16_t>(y * 320 + x)), static_cast<uint8_t>(x ^ y));
+        }
+    }
+    // Byte offset o is plane o & 3 of word o >> 2.
+    vmem_write(4 * 1000 + 2, 0x5D);
+    EXPECT_EQ((vga_plane_word(1000) >> 16) & 0xFF, 0x5Du);
+    // Switching chain-4 off keeps the picture: the layouts coincide.
+    outpw(0x3C4, 0x0604);
+    vga_visible_page(page.data());
+    EXPECT_EQ(page[4 * 1000 + 2], 0x5D);
+    EXPECT_EQ(vmem_read(1000), page[4 * 1000]);
+}
+
+TEST(Vga, ModeSetClearsMemoryUnlessBitSevenIsSetAndIgnoresOtherModes) {
+    pc_reset();
+    EXPECT_EQ(bios_get_mode(), 3);
+    bios_set_mode(0x13);
+    EXPECT_EQ(bios_get_mode(), 0x13);
+    vmem_write(500, 9);
+    bios_set_mode(0x93);
+    EXPECT_EQ(vmem_read(500), 9);
+    bios_set_mode(0x13);
+    EXPECT_EQ(vmem_read(500), 0);
+    bios_set_mode(0x12);  // not provided: ignored
+    EXPECT_EQ(bios_get_mode(), 0x13);
+    bios_set_mode(3);
+    EXPECT_EQ(bios_get_mode(), 3);
+}
+
+TEST(Vga, ModeSetLoadsTheStandardColours) {
+    pc_reset();
+    bios_set_mode(0x13);
+    const uint8_t expected[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},
+        {42, 21, 0},  {42, 42, 42}, {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63},
+    };
+    for (int i = 0; i < 16; ++i) {
+        uint8_t r, g, b;
+        bios_get_dac(static_cast<uint8_t>(i), &r, &g, &b);
+        EXPECT_EQ(r, expected[i][0]) << i;
+        EXPECT_EQ(g, expected[i][1]) << i;
+        EXPECT_EQ(b, expected[i][2]) << i;
+    }
+}
+
+TEST(Vga, DacReturnsWhatWasSetThroughTheBiosAndThePorts) {
+    pc_reset();
+    for (int i = 0; i < 256; ++i) {
+        bios_set_dac(static_cast<uint8_t>(i), static_cast<uint8_t>(i & 63),
+                     static_cast<uint8_t>((i * 3) & 63), static_cast<uint8_t>(63 - (i & 63)));
+    }
+    for (int i = 0; i < 256; ++i) {
+        uint8_t r = 0, g = 0, b = 0;
+        bios_get_dac(static_cast<uint8_t>(i), &r, &g, &b);
+        ASSERT_EQ(r, i & 63);
+        ASSERT_EQ(g, (i * 3) & 63);
+        ASSERT_EQ(b, 63 - (i & 63));
+    }
+    // Components are six bits wide.
+    bios_set_dac(7, 0xFF, 0x40, 0x3F);
+    uint8_t r, g, b;
+    bios_get_dac(7, &r, &g, &b);
+    EXPECT_EQ(r, 63);
+    EXPECT_EQ(g, 0);
+    EXPECT_EQ(b, 63);
+    // The DAC ports: write index 0x3C8, read index 0x3C7, data 0x3C9 with auto-increment.
+    outp(0x3C8, 200);
+    const uint8_t values[6] = {1, 2, 3, 4, 5, 6};
+    for (uint8_t v : values) {
+        outp(0x3C9, v);
+    }
+    EXPECT_EQ(inp(0x3C8), 202);
+    outp(0x3C7, 200);
+    for (uint8_t v : values) {
+        EXPECT_EQ(inp(0x3C9), v);
+    }
+    bios_get_dac(201, &r, &g, &b);
+    EXPECT_EQ(r, 4);
+    EXPECT_EQ(g, 5);
+    EXPECT_EQ(b, 6);
+}
+
+TEST(Vga, RegistersReadBack) {
+    pc_reset();
+    bios_set_mode(0x13);
+    outpw(0x3C4, 0x0604);
+    EXPECT_EQ(inp(0x3C4), 0x04);
+    EXPECT_EQ(inp(0x3C5), 0x06);
+    outpw(0x3D4, 0xE317);
+    EXPECT_EQ(inp(0x3D5), 0xE3);
+    outp(0x3CE, 0x08);
+    outp(0x3CF, 0x5A);
+    EXPECT_EQ(inp(0x3CF), 0x5A);
+    EXPECT_EQ(inp(0x1234), 0xFF);  // nothing there
+}
+
+}  // namespace
