@@ -73,13 +73,15 @@ void x_major_line(int x1, int y1, int dx, int dy, int row_step) {
     }
 }
 
-// Bresenham, x1 < x2, dy > dx: one map-mask write and one byte write per pixel.
+// Bresenham, x1 < x2, dy > dx: one byte write per pixel under the map mask of its plane.
+// The plane changes only when x steps, so the map mask is written only then.
 void y_major_line(int x1, int y1, int dx, int dy, int row_step) {
     uint16_t offset = vga_offset(x1, y1, dpaddr);
     int x = x1;
     int d = 2 * dx - dy;
+    outp(seq_data_port, static_cast<uint8_t>(1 << (x & 3)));
     for (int i = 0;; i++) {
-        put_mask(offset, static_cast<uint8_t>(1 << (x & 3)));
+        vmem_write(offset, 0);
         if (i == dy) {
             return;
         }
@@ -92,6 +94,7 @@ void y_major_line(int x1, int y1, int dx, int dy, int row_step) {
             if ((x & 3) == 0) {
                 offset = static_cast<uint16_t>(offset + 1);
             }
+            outp(seq_data_port, static_cast<uint8_t>(1 << (x & 3)));
         }
     }
 }
