@@ -1,0 +1,124 @@
+// Number and field scanning for the PLG, figure and colour-map readers.
+#include "files/scan.h"
+
+#include <cstdlib>
+
+namespace files_scan {
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+const char* skip_spaces(const char* p) {
+    while (is_space(*p)) {
+        p++;
+    }
+    return p;
+}
+
+int32_t parse_long(const char* p, const char** end) {
+    const char* start = p;
+    p = skip_spaces(p);
+    bool negative = false;
+    if (*p == '+' || *p == '-') {
+        negative = *p == '-';
+        p++;
+    }
+    if (*p < '0' || *p > '9') {
+        if (end != nullptr) {
+            *end = start;
+        }
+        return 0;
+    }
+    int64_t v = 0;
+    for (; *p >= '0' && *p <= '9'; p++) {
+        if (v <= INT64_C(0x100000000)) {
+            v = v * 10 + (*p - '0');
+        }
+    }
+    if (end != nullptr) {
+        *end = p;
+    }
+    if (negative) {
+        v = -v;
+    }
+    if (v > INT32_MAX) {
+        return INT32_MAX;
+    }
+    if (v < INT32_MIN) {
+        return INT32_MIN;
+    }
+    return static_cast<int32_t>(v);
+}
+
+uint16_t parse_word(const char* p) {
+    // strtoul is defined for every input (it saturates and negates in unsigned arithmetic).
+    return static_cast<uint16_t>(std::strtoul(p, nullptr, 0) & 0xFFFFu);
+}
+
+bool Cursor::match(const char* pattern) {
+    for (; ok && *pattern != '\0'; pattern++) {
+        if (*pattern == ' ') {
+            p = skip_spaces(p);
+        } else if (*p == *pattern) {
+            p++;
+        } else {
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Cursor::read_float(float* v) {
+    if (!ok) {
+        return false;
+    }
+    char* end = nullptr;
+    const float f = std::strtof(p, &end);
+    if (end == p) {
+        ok = false;
+        return false;
+    }
+    *v = f;
+    p = end;
+    return true;
+}
+
+bool Cursor::read_long(int32_t* v) {
+    if (!ok) {
+        return false;
+    }
+    const char* end = nullptr;
+    const int32_t n = parse_long(p, &end);
+    if (end == p) {
+        ok = false;
+        return false;
+    }
+    *v = n;
+    p = end;
+    return true;
+}
+
+bool Cursor::read_word(char* out, size_t cap, size_t* len) {
+    if (!ok) {
+        return false;
+    }
+    p = skip_spaces(p);
+    size_t n = 0;
+    while (p[n] != '\0' && !is_space(p[n])) {
+        if (n + 1 < cap) {
+            out[n] = p[n];
+        }
+        n++;
+    }
+    if (n == 0) {
+        ok = false;
+        return false;
+    }
+    out[n + 1 < cap ? n : cap - 1] = '\0';
+    *len = n;
+    p += n;
+    return true;
+}
+
+}  // namespace files_scan
