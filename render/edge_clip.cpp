@@ -1,0 +1,166 @@
+// The window-edge clipper: four stages (top, right, bottom, left) chained so that each
+// point is passed on as it arrives, with no intermediate polygon buffers. Each stage keeps
+// the first and the previous point of the polygon; the end mark closes the outline.
+// Output corners go straight into the frame arena's open corner list.
+#include <cstdint>
+
+#include "render/frame.h"
+
+namespace {
+
+enum Stage { TOP = 0, RIGHT = 1, BOTTOM = 2, LEFT = 3, STAGES = 4 };
+
+struct STAGE_STATE {
+    PROJ_VERTEX* first = nullptr;
+    PROJ_VERTEX* previous = nullptr;
+};
+
+struct CLIPPER {
+    STAGE_STATE stage[STAGES];
+    int count = 0;
+    bool failed = false;
+};
+
+bool outside(int s, const PROJ_VERTEX* p) {
+    switch (s) {
+        case TOP:
+            return (p->outcode & OUT_TOP) != 0;  // only projected corners reach this stage
+        case RIGHT:
+            return p->sx > frame.R4;
+        case BOTTOM:
+            return p->sy > frame.B4;
+        default:
+            return p->sx < frame.L4;
+    }
+}
+
+// from + ((edge - from_c) x (to_v - from_v)) / d, exact; d > 0.
+int32_t interpolate(int32_t from_v, int32_t to_v, int64_t t, int64_t d) {
+    const __int128 product = static_cast<__int128>(t) * (int64_t{to_v} - from_v);
+    int64_t step;
+    if (product >= INT64_MIN && product <= INT64_MAX) {
+        step = static_cast<int64_t>(product) / d;
+    } else {
+        step = static_cast<int64_t>(product / d);
+    }
+    return static_cast<int32_t>(from_v + step);
+}
+
+// Where the segment a-b crosses the stage's edge, interpolated from the endpoint with the
+// smaller coordinate across the edge (a's values when both are equal).
+PROJ_VERTEX* intersection(int s, const PROJ_VERTEX* a, const PROJ_VERTEX* b) {
+    PROJ_VERTEX* n = arena_new_proj();
+    if (n == nullptr) {
+        return nullptr;
+    }
+    n->projected = 0;
+    if (s == TOP || s == BOTTOM) {
+        const int32_t y = s == TOP ? frame.T4 : frame.B4;
+        n->sy = y;
+        const PROJ_VERTEX* from = a->sy >= b->sy ? b : a;
+        const PROJ_VERTEX* to = a->sy >= b->sy ? a : b;
+        const int64_t d = int64_t{to->sy} - from->sy;
+        if (d == 0) {
+            n->sx = a->sx;
+            n->vz = a->vz;
+        } else {
+            const int64_t t = int64_t{y} - from->sy;
+            n->sx = interpolate(from->sx, to->sx, t, d);
+            n->vz = interpolate(from->vz, to->vz, t, d);
+        }
+    } else {
+        const int32_t x = s == RIGHT ? frame.R4 : frame.L4;
+        n->sx = x;
+        const PROJ_VERTEX* from = a->sx >= b->sx ? b : a;
+        const PROJ_VERTEX* to = a->sx >= b->sx ? a : b;
+        const int64_t d = int64_t{to->sx} - from->sx;
+        if (d == 0) {
+            n->sy = a->sy;
+            n->vz = a->vz;
+        } else {
+            const int64_t t = int64_t{x} - from->sx;
+            n->sy = interpolate(from->sy, to->sy, t, d);
+            n->vz = interpolate(from->vz, to->vz, t, d);
+        }
+    }
+    return n;
+}
+
+void emit(CLIPPER* c, PROJ_VERTEX* p) {
+    if (c->failed) {
+        return;
+    }
+    if (c->count >= render_max_outline || !arena_push_corner(p)) {
+        c->failed = true;
+        return;
+    }
+    ++c->count;
+}
+
+void feed_point(CLIPPER* c, int s, PROJ_VERTEX* p);
+
+void pass_on(CLIPPER* c, int s, PROJ_VERTEX* p) {
+    if (s + 1 == STAGES) {
+        emit(c, p);
+    } else {
+        feed_point(c, s + 1, p);
+    }
+}
+
+void pass_intersection(CLIPPER* c, int s, const PROJ_VERTEX* a, const PROJ_VERTEX* b) {
+    PROJ_VERTEX* n = intersection(s, a, b);
+    if (n == nullptr) {
+        c->failed = true;
+        return;
+    }
+    pass_on(c, s, n);
+}
+
+void feed_point(CLIPPER* c, int s, PROJ_VERTEX* p) {
+    if (c->failed) {
+        return;
+    }
+    STAGE_STATE& st = c->stage[s];
+    const bool out = outside(s, p);
+    if (st.previous == nullptr) {
+        st.first = p;
+        st.previous = p;
+        if (!out) {
+            pass_on(c, s, p);
+        }
+        return;
+    }
+    if (out != outside(s, st.previous)) {
+        pass_intersection(c, s, p, st.previous);
+    }
+    st.previous = p;
+    if (!out) {
+        pass_on(c, s, p);
+    }
+}
+
+void feed_end(CLIPPER* c, int s) {
+    if (c->failed) {
+        return;
+    }
+    STAGE_STATE& st = c->stage[s];
+    if (st.previous != nullptr && outside(s, st.first) != outside(s, st.previous)) {
+        pass_intersection(c, s, st.first, st.previous);
+    }
+    if (s + 1 < STAGES) {
+        feed_end(c, s + 1);
+    }
+}
+
+}  // namespace
+
+int clip_polygon(const CLIP_LIST* list) {
+    CLIPPER c;
+    for (int k = 0; k < list->count; ++k) {
+        feed_point(&c, TOP, list->entries[k]);
+    }
+    if (list->count > 2) {
+        feed_end(&c, TOP);
+    }
+    return c.failed ? -1 : c.count;
+}

@@ -1,0 +1,89 @@
+// Renderer internals shared by the geometry steps and the render entry: the frame
+// constants, the frame arena and the clip list. Nothing outside render/ includes this.
+#pragma once
+
+#include <cstdint>
+
+#include "render/render.h"
+
+// Camera quantities loaded once per frame (load_frame_constants).
+struct FRAME {
+    int32_t E[3] = {};     // eye position
+    int32_t R[3][3] = {};  // world-to-view rotation rows
+    int32_t Sx[3] = {};    // row 0 scaled by the horizontal projection scale
+    int32_t Sy[3] = {};    // row 1 scaled by the vertical projection scale
+    int32_t hither = 0, yon = 0;
+    int32_t H4 = 0, Y4 = 0;
+    int32_t L4 = 0, R4 = 0, T4 = 0, B4 = 0;
+    int32_t XC4 = 0, YC4 = 0;
+    int16_t x_shift = 0, y_shift = 0;
+    int32_t left_C = 0, left_M = 0, right_C = 0, right_M = 0;
+    int32_t top_C = 0, top_M = 0, bottom_C = 0, bottom_M = 0;
+    int32_t lx = 0, ly = 0, lz = 0;
+    uint16_t view_flags = 0;
+    uint16_t orientation = 0;
+};
+
+// The frame arena. Its capacity is accounted in the byte sizes of the original records
+// (22 bytes per PROJ_VERTEX, 16 per VISPOLY, 4 per corner reference) whatever the real
+// sizes here; the records themselves live in typed pools sized so that the accounting can
+// never run past them. A request that the accounting cannot satisfy at all fails (returns
+// null) instead of overlapping the other end; the polygon in progress is then dropped.
+inline constexpr int32_t arena_bytes = 65000;
+inline constexpr int32_t arena_margin = 200;
+inline constexpr int32_t proj_vertex_bytes = 22;
+inline constexpr int32_t vispoly_bytes = 16;
+inline constexpr int32_t corner_bytes = 4;
+inline constexpr int32_t max_proj_vertices = arena_bytes / proj_vertex_bytes;
+inline constexpr int32_t max_vispolys = arena_bytes / vispoly_bytes;
+inline constexpr int32_t max_corners = arena_bytes / corner_bytes;
+
+struct ARENA {
+    int32_t low = 0;           // low mark: VISPOLY records and corner lists grow up from 0
+    int32_t high = 0;          // high mark: PROJ_VERTEX records grow down from arena_bytes
+    int32_t corners_open = 0;  // corners written at the low mark for the polygon in progress
+    uint8_t room = 1;          // cleared when the arena is nearly full or a list is full
+    uint8_t failed = 0;        // the polygon in progress could not get arena space
+    PROJ_VERTEX* proj_pool = nullptr;
+    int32_t nproj = 0;
+    VISPOLY* vispoly_pool = nullptr;
+    int32_t nvispoly = 0;
+    PROJ_VERTEX** corner_pool = nullptr;
+    int32_t ncorner = 0;  // corners accepted so far (start of the open corner list)
+};
+
+// The clip list of the polygon in progress.
+inline constexpr int clip_list_capacity = 20;
+struct CLIP_LIST {
+    PROJ_VERTEX* entries[clip_list_capacity] = {};
+    int count = 0;
+    uint8_t or_code = 0;
+    uint8_t and_code = 0x0F;
+    uint8_t overflow = 0;  // a 21st entry was refused: the polygon is dropped
+};
+
+extern FRAME frame;
+extern ARENA arena;
+extern uint16_t current_sorting;
+
+void arena_reset();
+PROJ_VERTEX* arena_new_proj();
+VISPOLY* arena_new_vispoly();
+// Appends a corner to the open corner list; false (and the polygon fails) when it would
+// reach the PROJ_VERTEX records.
+bool arena_push_corner(PROJ_VERTEX* p);
+// Accepts the open corner list: the low mark passes over it.
+void arena_accept_corners();
+// Drops the open corner list: the low mark stays where it was.
+void arena_drop_corners();
+
+void load_frame_constants(const VIEW* v);
+int object_test(const OBJECT* obj);
+int32_t object_depth(const int32_t p[3]);
+bool back_face(const POLY* p);
+bool depth_pass(POLY* p);
+bool gather(POLY* p, CLIP_LIST* list);
+// Runs the four-stage edge clipper over the clip list, writing the output corners into
+// the arena's open corner list. Returns the number of output points, or -1 when the
+// outline would exceed the point buffer or the arena (the polygon is then dropped).
+int clip_polygon(const CLIP_LIST* list);

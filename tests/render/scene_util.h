@@ -1,0 +1,135 @@
+// Small fixtures for the renderer tests: exact cameras, hand-built objects and a recorder
+// that stands in for the display and colour hooks.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "math/tables.h"
+#include "objects/objects.h"
+#include "render/hooks.h"
+#include "render/render.h"
+#include "render/view.h"
+
+namespace scene {
+
+// A camera at eye looking along +Z with an exact identity rotation (2^29 on the diagonal),
+// so that view coordinates are plain differences from the eye.
+inline VIEW exact_camera(int32_t ex, int32_t ey, int32_t ez, int32_t zoom = 0x10000,
+                         int32_t aspect = 0x10000) {
+    VIEW v;
+    v.left = 0;
+    v.right = 319;
+    v.top = 0;
+    v.bottom = 199;
+    v.zoom = zoom;
+    v.aspect = aspect;
+    v.hither = 10;
+    v.yon = 1000000;
+    v.lx = 1000;
+    v.ly = 15000;
+    v.lz = -5000;
+    initialize_screen_factors(&v);
+    MATRIX m = {{0x20000000, 0, 0}, {0, 0x20000000, 0}, {0, 0, 0x20000000}, {0, 0, 0}};
+    // view = R.(p - E) = R.p - E for R = I.
+    m[3][0] = -ex;
+    m[3][1] = -ey;
+    m[3][2] = -ez;
+    matrix_view_factors(&v, m);
+    return v;
+}
+
+struct Point {
+    int32_t x, y, z;
+};
+
+// An object of one polygon per corner list; every polygon's normal is set to face the
+// eye at the origin side (-Z) unless given.
+inline OBJECT* make_object(const std::vector<Point>& vertices,
+                           const std::vector<std::vector<int16_t>>& polygons,
+                           uint16_t color = 0x0005, uint16_t sorting = 0) {
+    OBJECT* obj = new_obj(static_cast<int16_t>(vertices.size()),
+                          static_cast<int16_t>(polygons.size()), "test");
+    for (const Point& p : vertices) {
+        add_vertex(obj, p.x, p.y, p.z);
+    }
+    for (const auto& corners : polygons) {
+        POLY* poly = add_poly(obj, color, static_cast<int16_t>(corners.size()));
+        for (int16_t c : corners) {
+            add_point(obj, poly, c);
+        }
+    }
+    compute_obj(obj);
+    for (int16_t i = 0; i < obj->npolygons; ++i) {
+        obj->polygons[i].world_normal[0] = 0;
+        obj->polygons[i].world_normal[1] = 0;
+        obj->polygons[i].world_normal[2] = -0x20000000;
+    }
+    set_object_sorting(obj, sorting);
+    return obj;
+}
+
+struct Call {
+    int count = 0;
+    std::vector<int16_t> points;  // x, y pairs
+    uint16_t color = 0;
+    int32_t key = 0;
+};
+
+// Records what render() hands to the display; colours are the colour word itself.
+struct Recorder {
+    std::vector<std::string> log;
+    std::vector<Call> calls;
+};
+
+inline Recorder* active_recorder = nullptr;
+
+inline void record_setup() {
+    active_recorder->log.push_back("setup");
+}
+inline void record_reset() {
+    active_recorder->log.push_back("reset");
+}
+inline void record_poly(int n, const int16_t* points, uint16_t color, int32_t key) {
+    Call c;
+    c.count = n;
+    c.points.assign(points, points + 2 * n);
+    c.color = color;
+    c.key = key;
+    active_recorder->calls.push_back(c);
+    active_recorder->log.push_back("poly");
+}
+inline uint16_t record_color(const POLY* p, uint16_t color, int32_t) {
+    (void)p;
+    return color;
+}
+
+// Installs the recorder for the lifetime of this object.
+struct RecordingHooks {
+    Recorder rec;
+    explicit RecordingHooks() {
+        active_recorder = &rec;
+        render_hooks = RENDER_HOOKS{record_setup, record_poly, record_reset, record_color};
+    }
+    ~RecordingHooks() {
+        render_hooks = default_render_hooks;
+        active_recorder = nullptr;
+    }
+};
+
+// The renderer's memory, set up once per test program.
+inline void ensure_renderer() {
+    static bool done = false;
+    if (!done) {
+        setup_render();
+        done = true;
+    }
+}
+
+inline VISPOLY* listed(int i) {
+    return static_cast<VISPOLY*>(vispolys[i].ref);
+}
+
+}  // namespace scene
