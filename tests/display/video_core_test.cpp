@@ -226,3 +226,13 @@ TEST_F(VideoTest, SmallBlockSaveAndRestore) {
     EXPECT_EQ(pixel(3, 172, 100), 0);
     EXPECT_EQ(pixel(3, 160, 108), 0);
 }
+
+TEST_F(VideoTest, GraphicsRegisterWriteCarriesIndexAndValue) {
+    put_pixel(0, 2, 0, 0x6C);
+    vga_reg(0x0204);  // read map select: plane 2
+    EXPECT_EQ(vmem_read(0), 0x6C);
+    vga_reg(0x0104);
+    EXPECT_EQ(vmem_read(0), 0);
+    outp(0x3CE, 0x04);
+    EXPECT_EQ(inp(0x3CF), 0x01);
+}

@@ -226,3 +226,25 @@ TEST_F(VideoTest, TextAfterTabAndLineFeedLandsThere) {
         }
     }
 }
+
+TEST_F(VideoTest, SingleGlyphsDoNotMoveTheTextPosition) {
+    setup_hdwe();
+    load_color(30);
+    xcpcol = 40;
+    xcpline = 16;
+    xprintc('A');
+    EXPECT_EQ(xcpcol, 40);
+    xrprintc('A');
+    EXPECT_EQ(xcpcol, 40);
+    EXPECT_EQ(xcpline, 16);
+    reset_hdwe();
+    for (int r = 0; r < 8; r++) {
+        for (int j = 0; j < 8; j++) {
+            EXPECT_EQ(pixel(0, 41 + j, 16 + r) == 30, glyph_bit('A', r, j)) << r << "," << j;
+            bool mirrored_lit = glyph_bit('A', r, j);
+            if (mirrored_lit) {
+                EXPECT_EQ(pixel(0, 40 - j, 16 + r), 30) << r << "," << j;
+            }
+        }
+    }
+}
