@@ -107,8 +107,10 @@ void pit_power_on() {
         std::lock_guard<std::mutex> guard(p.lock);
         int64_t now = now_ns();
         for (auto& c : p.ch) {
+            uint64_t generation = c.generation + 1;  // never repeats: the timer thread watches it
             c = pit_channel{};
             c.loaded_ns = now;
+            c.generation = generation;
         }
     }
 }

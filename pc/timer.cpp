@@ -10,6 +10,7 @@
 
 #include "pc/internal.h"
 #include "pc/pc.h"
+#include "pc/timer.h"
 
 namespace pc_internal {
 
@@ -20,7 +21,6 @@ constexpr uint32_t ticks_per_day = 0x1800B0;  // the BIOS wraps its count at mid
 struct timer_state {
     std::mutex m;
     std::condition_variable cv;
-    bool held = false;  // the interrupt lock: interrupts are disabled
     bool stop = false;
     bool running = false;
     bool exit_hook = false;
@@ -32,6 +32,15 @@ timer_state& ts() {
     static timer_state state;
     return state;
 }
+
+// The interrupt lock, one word so that the program's disable and enable are single
+// atomic operations: `held` while interrupts are disabled; `pending` while an interrupt
+// waits for the lock (as on the processor it is taken as soon as interrupts are enabled,
+// before the program can disable them again); `stopping` while the thread is stopped.
+constexpr uint32_t held = 1;
+constexpr uint32_t pending = 2;
+constexpr uint32_t stopping = 4;
+std::atomic<uint32_t> iflag{0};
 
 thread_local bool holds_lock = false;
 thread_local bool on_interrupt = false;
@@ -56,13 +65,32 @@ const bool vectors_installed = [] {
     return true;
 }();
 
-void release_lock(timer_state& s) {
-    {
-        std::lock_guard<std::mutex> guard(s.m);
-        s.held = false;
-    }
+void release_interrupt_lock() {
     holds_lock = false;
-    s.cv.notify_all();
+    iflag.fetch_and(~held, std::memory_order_release);
+    iflag.notify_all();
+}
+
+// The timer thread's side: marks the interrupt pending and takes the lock as soon as it is
+// free. False when the thread is being stopped.
+bool take_lock_for_interrupt() {
+    iflag.fetch_or(pending, std::memory_order_relaxed);
+    for (;;) {
+        uint32_t v = iflag.load(std::memory_order_acquire);
+        if (v & stopping) {
+            iflag.fetch_and(~pending, std::memory_order_relaxed);
+            iflag.notify_all();
+            return false;
+        }
+        if ((v & held) == 0) {
+            if (iflag.compare_exchange_weak(v, (v & ~pending) | held, std::memory_order_acquire)) {
+                holds_lock = true;
+                return true;
+            }
+            continue;
+        }
+        iflag.wait(v, std::memory_order_acquire);
+    }
 }
 
 // The time of the k-th interrupt after a counter load.
@@ -111,25 +139,17 @@ void timer_main() {
             in_service.load(std::memory_order_acquire)) {
             continue;
         }
-        s.cv.wait(lk, [&] { return s.stop || !s.held; });
-        if (s.stop) {
-            break;
-        }
-        isr_fn handler = vectors[8].load(std::memory_order_acquire);
-        if (handler == nullptr) {
-            continue;
-        }
-        s.held = true;
-        holds_lock = true;
-        in_service.store(true, std::memory_order_release);
         lk.unlock();
-        handler();
-        lk.lock();
-        if (holds_lock) {
-            s.held = false;
-            holds_lock = false;
-            s.cv.notify_all();
+        bool taken = take_lock_for_interrupt();
+        isr_fn handler = vectors[8].load(std::memory_order_acquire);
+        if (taken && handler != nullptr) {
+            in_service.store(true, std::memory_order_release);
+            handler();
         }
+        if (holds_lock) {
+            release_interrupt_lock();
+        }
+        lk.lock();
     }
 }
 
@@ -144,12 +164,15 @@ void stop_timer_thread() {
         s.stop = true;
         t = std::move(s.thread);
     }
+    iflag.fetch_or(stopping, std::memory_order_relaxed);
+    iflag.notify_all();
     s.cv.notify_all();
     if (t.get_id() == std::this_thread::get_id()) {
         t.detach();  // exit() called from inside a handler
     } else if (t.joinable()) {
         t.join();
     }
+    iflag.fetch_and(~stopping, std::memory_order_relaxed);
     std::lock_guard<std::mutex> guard(s.m);
     s.running = false;
     s.stop = false;
@@ -242,10 +265,17 @@ void disable_interrupts() {
     if (pc_internal::holds_lock) {
         return;  // already disabled on this thread: the flag is not a counter
     }
-    pc_internal::timer_state& s = pc_internal::ts();
-    std::unique_lock<std::mutex> lk(s.m);
-    s.cv.wait(lk, [&] { return !s.held; });
-    s.held = true;
+    using pc_internal::iflag;
+    for (;;) {
+        uint32_t v = iflag.load(std::memory_order_acquire);
+        if ((v & (pc_internal::held | pc_internal::pending)) == 0) {
+            if (iflag.compare_exchange_weak(v, v | pc_internal::held, std::memory_order_acquire)) {
+                break;
+            }
+            continue;
+        }
+        iflag.wait(v, std::memory_order_acquire);
+    }
     pc_internal::holds_lock = true;
 }
 
@@ -253,7 +283,7 @@ void enable_interrupts() {
     if (!pc_internal::holds_lock) {
         return;  // already enabled
     }
-    pc_internal::release_lock(pc_internal::ts());
+    pc_internal::release_interrupt_lock();
 }
 
 void bios_timer_tick() {
@@ -268,4 +298,12 @@ void bios_timer_tick() {
 uint32_t bios_ticks() {
     pc_internal::ensure_timer_thread();
     return pc_internal::tick_count.load(std::memory_order_relaxed);
+}
+
+void pc_timer_stop() {
+    pc_internal::stop_timer_thread();
+}
+
+bool pc_timer_running() {
+    return pc_internal::thread_started.load(std::memory_order_acquire);
 }
