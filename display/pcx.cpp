@@ -60,7 +60,7 @@ void skip_header(FILE* in) {
 
 uint8_t get_pixel(uint16_t adr, int page) {
     outpw(gc_index_port, static_cast<uint16_t>(((adr & 3) << 8) | 0x04));  // read map select
-    return vmem_read(static_cast<uint16_t>(page * page_bytes + (adr >> 2)));
+    return vmem_read(static_cast<uint16_t>(page_address(page) + (adr >> 2)));
 }
 
 void putbyte(uint8_t c, int count, FILE* out) {
@@ -143,7 +143,7 @@ int save_pcx(FILE* out, int page) {
 // per pixel, so no run, however long, can reach past the row buffer, and decoding stops
 // after row 199, so nothing is ever written outside the page.
 int load_pcx(FILE* in, int page) {
-    uint16_t scr = static_cast<uint16_t>(page * page_bytes);
+    uint16_t scr = page_address(page);
     reset_hdwe();
     skip_header(in);
     uint8_t buff[screen_width] = {};

@@ -29,6 +29,11 @@ constexpr int page_count = 4;
 constexpr uint16_t cursor_save_area = 0xFE00;  // slot k at 0xFE00 + 32 k
 constexpr uint16_t colour_table = 0xFF00;      // byte 0xFF00 + c holds c in every plane
 
+// Byte offset of the first byte of a page (wrapping like the adapter's 16-bit addresses).
+inline uint16_t page_address(int page) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(page) * page_bytes);
+}
+
 // Byte offset of pixel (x, y) on the page starting at `page_offset`. Coordinates are
 // 16-bit screen values; the result wraps inside the 64 KiB window as on the adapter.
 inline uint16_t vga_offset(int x, int y, uint16_t page_offset) {

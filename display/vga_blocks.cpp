@@ -5,10 +5,6 @@
 
 namespace {
 
-uint16_t page_start(int page) {
-    return static_cast<uint16_t>(page * page_bytes);
-}
-
 bool valid_page(int page) {
     return page >= 0 && page < page_count;
 }
@@ -21,7 +17,7 @@ int clr_page(int page, int colour) {
     }
     setup_hdwe();
     load_color(colour);
-    vmem_fill(page_start(page), 0, page_bytes);
+    vmem_fill(page_address(page), 0, page_bytes);
     reset_hdwe();
     return 0;
 }
@@ -31,7 +27,7 @@ int copy_page(int src, int dst) {
         return -1;
     }
     setup_hdwe();
-    vmem_copy(page_start(dst), page_start(src), page_bytes);
+    vmem_copy(page_address(dst), page_address(src), page_bytes);
     reset_hdwe();
     return 0;
 }
@@ -49,7 +45,7 @@ int clr_block(int x1, int y1, int x2, int y2, int page, int colour) {
         return -1;
     }
     uint32_t n = static_cast<uint32_t>(((right - left) >> 2) + 1);
-    uint16_t offset = vga_offset(left, top, page_start(page));
+    uint16_t offset = vga_offset(left, top, page_address(page));
     for (int y = top; y <= bottom; y++) {
         vmem_fill(offset, 0, n);
         offset = static_cast<uint16_t>(offset + row_bytes);
@@ -60,8 +56,8 @@ int clr_block(int x1, int y1, int x2, int y2, int page, int colour) {
 
 int copy_block(int sp, int sx, int sy, int dp, int dx, int dy, int w, int h) {
     setup_hdwe();
-    uint16_t src = vga_offset(static_cast<int16_t>(sx), static_cast<int16_t>(sy), page_start(sp));
-    uint16_t dst = vga_offset(static_cast<int16_t>(dx), static_cast<int16_t>(dy), page_start(dp));
+    uint16_t src = vga_offset(static_cast<int16_t>(sx), static_cast<int16_t>(sy), page_address(sp));
+    uint16_t dst = vga_offset(static_cast<int16_t>(dx), static_cast<int16_t>(dy), page_address(dp));
     // Whole 4-pixel groups, one more than w / 4 rounded up, so that a block that does not
     // start on a group boundary is still covered. A negative width copies nothing.
     int n = ((static_cast<int16_t>(w) + 3) >> 2) + 1;

@@ -43,7 +43,7 @@ int set_drawpage(int page) {
     if (page < 0 || page >= page_count) {
         return -1;
     }
-    dpaddr = static_cast<uint16_t>(page * page_bytes);
+    dpaddr = page_address(page);
     return 0;
 }
 
@@ -53,7 +53,7 @@ void set_vpage(int page) {
     if (static_cast<unsigned>(page) >= static_cast<unsigned>(page_count)) {
         return;
     }
-    uint16_t start = static_cast<uint16_t>(page * page_bytes);
+    uint16_t start = page_address(page);
     outpw(crtc_index_port, static_cast<uint16_t>(((start & 0xFF) << 8) | 0x0D));
     outpw(crtc_index_port, static_cast<uint16_t>((start & 0xFF00) | 0x0C));
 }

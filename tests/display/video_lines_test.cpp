@@ -192,6 +192,14 @@ TEST_F(VideoTest, ClipperRejects) {
         int16_t line[4] = {c[0], c[1], c[2], c[3]};
         EXPECT_EQ(clipper(line), -1) << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
     }
+    // The corner case is found only after moving point 1: onto the left edge at (0, -5),
+    // then by the top rule to column -5, where it is left.
+    int16_t corner[4] = {-10, 5, 5, -10};
+    EXPECT_EQ(clipper(corner), -1);
+    EXPECT_EQ(corner[0], -5);
+    EXPECT_EQ(corner[1], 0);
+    EXPECT_EQ(corner[2], 5);
+    EXPECT_EQ(corner[3], -10);
 }
 
 TEST_F(VideoTest, ClipperUsesTheClipWindow) {
