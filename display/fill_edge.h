@@ -1,0 +1,126 @@
+// Inside the fill engines: the edge slope rule, the two edge-mask tables and the span
+// writer that every engine paints its rows with. Not part of the display's public API.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "display/vga.h"
+#include "math/fixed.h"
+#include "pc/pc.h"
+
+namespace fill_detail {
+
+// Left edge masks: the planes from x & 3 to 3. Right edge masks: the planes from 0 to
+// x & 3. Both repeat every 4 columns, so entry x & 3 equals entry x for every column.
+extern const std::array<uint8_t, 320> left_edge_mask;
+extern const std::array<uint8_t, 320> right_edge_mask;
+
+// (dx x 65536) / dy rounded toward zero, plus 1 when positive; 0 for dy = 0. Wraps to
+// 32 bits only for slopes that no screen edge has (|dx| x 65536 / dy beyond 2^31).
+inline int32_t edge_slope(int32_t dx, int32_t dy) {
+    if (dy == 0) {
+        return 0;
+    }
+    int64_t q = (static_cast<int64_t>(dx) * 65536) / dy;
+    if (q > 0) {
+        q += 1;
+    }
+    return low32(q);
+}
+
+// Start positions of a left edge (half a pixel to the right) and of a right edge.
+inline int32_t left_start(int32_t x) {
+    return wrap_add32(wrap_mul32(x, 65536), 32768);
+}
+inline int32_t right_start(int32_t x) {
+    return wrap_mul32(x, 65536);
+}
+
+// floor of a 16.16 position.
+inline int32_t whole(int32_t pos) {
+    return pos >> 16;
+}
+
+// The span writer. Each span is the left byte with its edge mask, the bytes between with
+// the middle map mask, and the right byte with its edge mask; one byte with the AND of both
+// edge masks when they coincide, nothing when the right byte lies left of the left one.
+// Writes that continue the previous one with the same map mask are gathered into one
+// block write (a whole-row span joins the next row's), and a map mask equal to the one
+// last written is not written again; the bytes painted and the map mask left behind are
+// those of writing every span on its own. Call flush() before anything else touches the
+// adapter (the latches, the map mask); the writer flushes itself when it goes out of scope.
+class SpanWriter {
+  public:
+    SpanWriter() = default;
+    SpanWriter(const SpanWriter&) = delete;
+    SpanWriter& operator=(const SpanWriter&) = delete;
+    ~SpanWriter() { flush(); }
+
+    // Columns xl to xr of the row starting at byte offset `row`, in the latched colour;
+    // `pattern` is ANDed into both edge masks, `middle` is the map mask of the bytes
+    // between them.
+    void span(uint16_t row, int32_t xl, int32_t xr, uint8_t pattern, uint8_t middle) {
+        const int32_t bl = xl >> 2;
+        const int32_t br = xr >> 2;
+        if (br < bl) {
+            return;
+        }
+        const uint8_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
+        const uint8_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
+        const uint16_t left = static_cast<uint16_t>(row + bl);
+        if (br == bl) {
+            put(left, 1, static_cast<uint8_t>(lmask & rmask & pattern));
+            return;
+        }
+        put(left, 1, static_cast<uint8_t>(lmask & pattern));
+        if (br - bl > 1) {
+            put(static_cast<uint16_t>(left + 1), static_cast<uint32_t>(br - bl - 1), middle);
+        }
+        put(static_cast<uint16_t>(row + br), 1, static_cast<uint8_t>(rmask & pattern));
+    }
+
+    // Solid span: full edge masks, map mask 0x0F in the middle.
+    void solid(uint16_t row, int32_t xl, int32_t xr) { span(row, xl, xr, 0x0F, 0x0F); }
+
+    void flush() {
+        if (count_ == 0) {
+            return;
+        }
+        if (mask_ != written_mask_) {
+            outp(seq_data_port, mask_);
+            written_mask_ = mask_;
+        }
+        if (count_ == 1) {
+            vmem_write(start_, 0);
+        } else {
+            vmem_fill(start_, 0, count_);
+        }
+        count_ = 0;
+    }
+
+  private:
+    void put(uint16_t offset, uint32_t n, uint8_t mask) {
+        if (count_ != 0 && mask == mask_ && offset == static_cast<uint16_t>(start_ + count_)) {
+            count_ += n;
+            return;
+        }
+        flush();
+        start_ = offset;
+        count_ = n;
+        mask_ = mask;
+    }
+
+    uint16_t start_{0};     // pending block write: first byte offset,
+    uint32_t count_{0};     // number of bytes (0: none pending)
+    uint8_t mask_{0};       // and its map mask
+    int written_mask_{-1};  // map mask last written by this writer, -1 before the first
+};
+
+// Byte offset of the start of row y on the draw page.
+inline uint16_t row_offset(int32_t y) {
+    return static_cast<uint16_t>(static_cast<uint32_t>(y) * row_bytes + dpaddr);
+}
+
+}  // namespace fill_detail
