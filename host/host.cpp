@@ -1,0 +1,214 @@
+// host_init: options, the choice of display, and the display and input backends that
+// connect the emulated PC to this machine; everything is released at exit.
+#include "host/host.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "host/key_script.h"
+#include "host/options.h"
+#include "host/script_feeder.h"
+#include "host/snapshots.h"
+#include "host/terminal.h"
+#include "host/window.h"
+#include "pc/backend.h"
+#include "pc/pc.h"
+#include "pc/vga.h"
+
+host_config host_settings;
+
+namespace {
+
+constexpr const char* version_text = "1.0";
+
+std::atomic<bool> windowed{false};
+// Pictures presented so far (either display): the key script's "shown" signal.
+std::atomic<uint64_t> presents{0};
+
+struct headless_display final : display_backend {
+    snapshot_writer writer;
+    void set_mode(int, int) override {}
+    void present(const pc_frame& frame, bool) override {
+        presents.fetch_add(1);
+        snapshot_frame(&writer, frame);
+    }
+};
+
+// The window backend, counting presents for the key script.
+struct counting_window final : display_backend {
+    void set_mode(int width, int height) override { window_display().set_mode(width, height); }
+    void present(const pc_frame& frame, bool page_flip) override {
+        presents.fetch_add(1);
+        window_display().present(frame, page_flip);
+    }
+};
+
+// Input on the program's thread: the key script, the terminal, and the window's
+// request to end the program.
+struct host_input final : input_backend {
+    script_feeder script;
+    bool has_script = false;
+    uint64_t seen_presents = 0;
+    bool in_pump = false;
+    std::vector<uint16_t> terminal_keys;
+
+    void pump(pump_reason reason) override {
+        if (in_pump) {
+            return;  // bios_key_ready below pumps again
+        }
+        in_pump = true;
+        if (window_quit_requested()) {
+            std::exit(0);
+        }
+        if (has_script) {
+            const uint64_t now_presents = presents.load();
+            const bool shown = now_presents != seen_presents;
+            seen_presents = now_presents;
+            const bool pending = script.key_out && bios_key_ready();
+            const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                       std::chrono::steady_clock::now().time_since_epoch())
+                                       .count();
+            const double scale = host_settings.time_scale;
+            const int64_t pc_ms = static_cast<int64_t>(static_cast<double>(now_ms) * scale);
+            if (auto step = feed_script(&script, reason, shown, pending, pc_ms)) {
+                pc_set_shift_state(step->shift_state);
+                pc_push_key(step->key);
+            }
+        }
+        if ((reason == pump_reason::key_poll || reason == pump_reason::key_wait) &&
+            !window_open() && terminal_raw_begin()) {
+            terminal_keys.clear();
+            terminal_read_keys(&terminal_keys);
+            for (uint16_t key : terminal_keys) {
+                pc_push_key(key);
+            }
+        }
+        in_pump = false;
+    }
+};
+
+headless_display& headless() {
+    static headless_display& d = *new headless_display;
+    return d;
+}
+
+counting_window window_backend_counting;
+
+host_input& input() {
+    static host_input& i = *new host_input;
+    return i;
+}
+
+void host_shutdown() {
+    window_stop();
+    terminal_restore();
+}
+
+std::string base_name(const char* path) {
+    if (path == nullptr || *path == '\0') {
+        return "program";
+    }
+    return std::filesystem::path(path).filename().string();
+}
+
+bool display_present() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x != nullptr && *x != '\0') || (w != nullptr && *w != '\0');
+}
+
+}  // namespace
+
+void host_init(int argc, char** argv, const char* program_name) {
+    static bool done = false;
+    if (done) {
+        return;
+    }
+    done = true;
+    const std::string name =
+        program_name != nullptr ? program_name : base_name(argv ? argv[0] : nullptr);
+    for (const std::string& m : parse_host_options(argc, argv, &host_settings)) {
+        std::fprintf(stderr, "%s\n", m.c_str());
+    }
+    if (host_settings.help) {
+        std::fputs(host_usage(name.c_str()).c_str(), stdout);
+        std::exit(0);
+    }
+    if (host_settings.version) {
+        std::printf("%s %s\n", name.c_str(), version_text);
+        std::exit(0);
+    }
+    if (host_settings.time_scale != 1.0) {
+        pc_set_time_scale(host_settings.time_scale);
+    }
+    // The PC's keyboard and mouse exist before our exit handler is registered, so they
+    // outlive the refresh thread when the process ends.
+    (void)bios_key_ready();
+    int mx = 0;
+    int my = 0;
+    int mb = 0;
+    mouse_status(&mx, &my, &mb);
+    std::atexit(host_shutdown);
+
+    host_input& in = input();
+    if (!host_settings.keys.empty()) {
+        std::string error;
+        if (parse_key_script(host_settings.keys, &in.script.steps, &error)) {
+            in.has_script = !in.script.steps.empty();
+        } else {
+            std::fprintf(stderr, "ignoring --keys: %s\n", error.c_str());
+        }
+    }
+
+    bool want_window = host_settings.display == display_choice::window ||
+                       (host_settings.display == display_choice::automatic && display_present());
+    if (want_window) {
+        window_options w;
+        w.title = name;
+        w.scale = host_settings.scale;
+        w.fullscreen = host_settings.fullscreen;
+        w.screenshot_prefix = name;
+        w.capture_dir = host_settings.capture_dir;
+        std::string error;
+        if (window_start(w, &error)) {
+            windowed.store(true);
+        } else if (host_settings.display == display_choice::window) {
+            std::fprintf(stderr, "cannot open a window (%s): running headless\n", error.c_str());
+        }
+    }
+    if (windowed.load()) {
+        pc_set_present_limit(70);
+        pc_set_display(&window_backend_counting);
+        if (!host_settings.snapshots_dir.empty()) {
+            std::fprintf(stderr, "--snapshots is for headless runs: no frames written\n");
+        }
+    } else {
+        headless_display& h = headless();
+        h.writer.every = host_settings.every;
+        if (!host_settings.snapshots_dir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(host_settings.snapshots_dir, ec);
+            if (ec) {
+                std::fprintf(stderr, "cannot create %s: %s: no frames written\n",
+                             host_settings.snapshots_dir.c_str(), ec.message().c_str());
+            } else {
+                h.writer.dir = host_settings.snapshots_dir;
+            }
+        }
+        pc_set_display(&h);
+    }
+    pc_set_input(&in);
+    host_attach_devices(host_settings);
+}
+
+bool host_windowed() {
+    return windowed.load();
+}
+
+bool host_window_mouse(int* x, int* y, int* buttons) {
+    return window_mouse(x, y, buttons);
+}

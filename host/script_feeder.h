@@ -1,0 +1,33 @@
+// Pacing a key script: the next key is typed only when the previous one has been read
+// and the program has since shown a picture or waited (a delay or a wait for a key), so
+// a script drives a program frame by frame however fast the machine is. A program that
+// reads a key and then neither shows nor waits gets the next one after `stall_ms`.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "host/key_script.h"
+#include "pc/backend.h"
+
+struct script_feeder {
+    std::vector<key_step> steps;
+    size_t next = 0;
+    bool started = false;   // the program has asked for a key once
+    bool key_out = false;   // a typed key not yet read
+    bool answered = false;  // shown or waited since the last key was read
+    int64_t read_ms = 0;    // when the last key was seen read
+    bool pausing = false;
+    int64_t pause_end_ms = 0;
+    int64_t stall_ms = 1000;
+};
+
+// One pump of the program: why it pumps, whether a picture was shown since the last
+// call, whether the keyboard buffer still holds a key, and the time. Returns the key to
+// type now, if any.
+std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool shown,
+                                    bool key_pending, int64_t now_ms);
+
+// True when every step has been typed.
+bool script_done(const script_feeder& f);

@@ -1,0 +1,29 @@
+// Writing headless frames as indexed PNG files.
+#include "host/snapshots.h"
+
+#include <cstdio>
+
+#include "host/png_file.h"
+
+std::string snapshot_path(const std::string& dir, uint64_t n) {
+    char name[40];
+    std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(n));
+    return dir + "/" + name;
+}
+
+bool snapshot_frame(snapshot_writer* writer, const pc_frame& frame) {
+    const uint64_t n = writer->frames++;
+    if (writer->dir.empty() || n % static_cast<uint64_t>(writer->every < 1 ? 1 : writer->every)) {
+        return true;
+    }
+    std::string error;
+    if (write_indexed_png(snapshot_path(writer->dir, n), frame.pixels, frame.width, frame.height,
+                          frame.palette, frame.palette_size, &error)) {
+        return true;
+    }
+    if (!writer->failed) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        writer->failed = true;
+    }
+    return false;
+}

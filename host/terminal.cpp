@@ -1,0 +1,109 @@
+// The terminal in raw mode for key input, and its restoration at exit and on signals.
+#include "host/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct termios saved_mode;
+std::atomic<bool> raw_active{false};
+bool handlers_installed = false;
+// Bytes of an escape sequence that arrived only in part.
+uint8_t pending[16] = {};
+size_t pending_count = 0;
+
+constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+// Restores the terminal, then lets the signal do what it would have done.
+void on_fatal_signal(int sig) {
+    if (raw_active.exchange(false)) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    }
+    struct sigaction dfl;
+    std::memset(&dfl, 0, sizeof dfl);
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    sigaction(sig, &dfl, nullptr);
+    raise(sig);
+}
+
+void install_handlers() {
+    if (handlers_installed) {
+        return;
+    }
+    handlers_installed = true;
+    for (int sig : fatal_signals) {
+        struct sigaction old;
+        if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) {
+            continue;  // a signal the parent told us to ignore stays ignored
+        }
+        struct sigaction act;
+        std::memset(&act, 0, sizeof act);
+        act.sa_handler = on_fatal_signal;
+        sigemptyset(&act.sa_mask);
+        sigaction(sig, &act, nullptr);
+    }
+    std::atexit(terminal_restore);
+}
+
+}  // namespace
+
+bool terminal_raw_begin() {
+    if (raw_active.load()) {
+        return true;
+    }
+    if (!isatty(STDIN_FILENO)) {
+        return false;
+    }
+    struct termios mode;
+    if (tcgetattr(STDIN_FILENO, &mode) != 0) {
+        return false;
+    }
+    saved_mode = mode;
+    install_handlers();
+    mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
+    mode.c_cc[VMIN] = 0;
+    mode.c_cc[VTIME] = 0;
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) {
+        return false;
+    }
+    raw_active.store(true);
+    return true;
+}
+
+void terminal_restore() {
+    if (raw_active.exchange(false)) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    }
+}
+
+void terminal_read_keys(std::vector<uint16_t>* keys) {
+    if (!raw_active.load()) {
+        return;
+    }
+    uint8_t buffer[sizeof pending + 64];
+    std::memcpy(buffer, pending, pending_count);
+    size_t count = pending_count;
+    struct pollfd p = {STDIN_FILENO, POLLIN, 0};
+    if (poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+        const ssize_t n = read(STDIN_FILENO, buffer + count, sizeof buffer - count);
+        if (n > 0) {
+            count += static_cast<size_t>(n);
+        }
+    }
+    // A sequence still cut off on the next read is taken as it stands.
+    const bool final = count == pending_count;
+    const size_t used = decode_terminal_keys(buffer, count, final, keys);
+    pending_count = count - used;
+    if (pending_count > sizeof pending) {
+        pending_count = 0;
+    }
+    std::memcpy(pending, buffer + used, pending_count);
+}

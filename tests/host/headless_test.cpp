@@ -1,0 +1,142 @@
+// Whole programs on the headless host: the four pages of host_pageshow as PNG frames,
+// and a key script typed into host_keyecho.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/picture.h"
+#include "host/png_file.h"
+#include "tests/host/pages.h"
+#include "tests/host/run_program.h"
+
+namespace {
+
+std::vector<std::string> files_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void expect_page_frame(const std::string& path, int page) {
+    png_picture image;
+    std::string error;
+    ASSERT_TRUE(read_png(path, &image, &error)) << error;
+    ASSERT_EQ(image.width, 320);
+    ASSERT_EQ(image.height, 200);
+    ASSERT_EQ(image.palette.size(), 256u);
+    for (int i = 0; i < 256; ++i) {
+        uint8_t rgb[3];
+        page_colour(i, rgb);
+        const std::array<uint8_t, 3> want = {dac_6_to_8(rgb[0]), dac_6_to_8(rgb[1]),
+                                             dac_6_to_8(rgb[2])};
+        ASSERT_EQ(image.palette[static_cast<size_t>(i)], want) << "colour " << i;
+    }
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            ASSERT_EQ(image.indexes[static_cast<size_t>(y * 320 + x)], page_pixel(page, x, y))
+                << path << " at " << x << "," << y;
+        }
+    }
+}
+
+TEST(HostHeadless, EveryShownPageIsAFrame) {
+    const std::string dir = make_temp_dir("host-frames");
+    ASSERT_FALSE(dir.empty());
+    const program_result r =
+        run_program(PAGESHOW, {"--display", "headless", "--snapshots", dir + "/out"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> expected = {"frame-00000.png", "frame-00001.png",
+                                               "frame-00002.png", "frame-00003.png"};
+    ASSERT_EQ(files_in(dir + "/out"), expected);
+    for (int page = 0; page < 4; ++page) {
+        SCOPED_TRACE(page);
+        expect_page_frame(dir + "/out/" + expected[static_cast<size_t>(page)], page);
+    }
+    remove_dir(dir);
+}
+
+TEST(HostHeadless, EveryNthFrameKeepsItsNumber) {
+    const std::string dir = make_temp_dir("host-every");
+    ASSERT_FALSE(dir.empty());
+    const program_result r =
+        run_program(PAGESHOW, {"--display=headless", "--snapshots=" + dir, "--every=3"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> expected = {"frame-00000.png", "frame-00003.png"};
+    ASSERT_EQ(files_in(dir), expected);
+    expect_page_frame(dir + "/frame-00003.png", 3);
+    remove_dir(dir);
+}
+
+TEST(HostHeadless, NoOptionsNoFiles) {
+    const std::string dir = make_temp_dir("host-none");
+    ASSERT_FALSE(dir.empty());
+    // Without a display or options the program runs headless and writes nothing.
+    const program_result r = run_program(
+        "/bin/sh",
+        {"-c", "cd '" + dir + "' && unset DISPLAY WAYLAND_DISPLAY && '" + PAGESHOW + "'"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(files_in(dir).empty());
+    remove_dir(dir);
+}
+
+struct typed_key {
+    unsigned key = 0;
+    unsigned shift = 0;
+    long long ms = 0;
+};
+
+std::vector<typed_key> parse_echo(const std::string& out) {
+    std::vector<typed_key> keys;
+    std::istringstream in(out);
+    typed_key k;
+    while (in >> std::hex >> k.key >> k.shift >> std::dec >> k.ms) {
+        keys.push_back(k);
+    }
+    return keys;
+}
+
+TEST(HostKeys, ScriptReachesTheProgramInOrder) {
+    const program_result r =
+        run_program(KEYECHO, {"--display", "headless", "--keys",
+                              "aZ{F1}{Shift+F1}{Left}{Up}{wait 300}!{Ctrl+c}{Alt+x}{Enter}7{Esc}"});
+    EXPECT_EQ(r.status, 0);
+    const std::vector<std::pair<unsigned, unsigned>> expected = {
+        {0x1E61, 0x00}, {0x2C5A, 0x02}, {0x3B00, 0x00}, {0x5400, 0x02},
+        {0x4B00, 0x00}, {0x4800, 0x00}, {0x0221, 0x02}, {0x2E03, 0x04},
+        {0x2D00, 0x08}, {0x1C0D, 0x00}, {0x0837, 0x00}, {0x011B, 0x00}};
+    const std::vector<typed_key> keys = parse_echo(r.out);
+    ASSERT_EQ(keys.size(), expected.size()) << r.out;
+    for (size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].key, expected[i].first) << "key " << i;
+        EXPECT_EQ(keys[i].shift, expected[i].second) << "key " << i;
+    }
+    // The pause: the key after it comes at least 300 ms after the one before.
+    EXPECT_GE(keys[6].ms - keys[5].ms, 300);
+}
+
+TEST(HostKeys, FileScriptAndBadScripts) {
+    const std::string dir = make_temp_dir("host-keys");
+    ASSERT_FALSE(dir.empty());
+    {
+        std::ofstream script(dir + "/keys.txt");
+        script << "q\n{Esc}\n";
+    }
+    program_result r =
+        run_program(KEYECHO, {"--display", "headless", "--keys", "@" + dir + "/keys.txt"});
+    EXPECT_EQ(r.status, 0);
+    std::vector<typed_key> keys = parse_echo(r.out);
+    ASSERT_EQ(keys.size(), 2u) << r.out;
+    EXPECT_EQ(keys[0].key, 0x1071u);
+    EXPECT_EQ(keys[1].key, 0x011Bu);
+    remove_dir(dir);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// The four test pages of host_pageshow and their palette, shared by the program that
+// shows them and the tests that check the frames.
+#pragma once
+
+#include <cstdint>
+
+// Each page a different pattern, in its own range of colours.
+inline uint8_t page_pixel(int page, int x, int y) {
+    switch (page) {
+        case 0:
+            return static_cast<uint8_t>(y / 4);  // bands down the page
+        case 1:
+            return static_cast<uint8_t>(64 + x / 8);  // bands across
+        case 2:
+            return static_cast<uint8_t>(128 + ((x / 8 + y / 8) & 1) * 20 + x / 40);  // checks
+        default:
+            return static_cast<uint8_t>(192 + ((x + 2 * y) / 16) % 60);  // diagonals
+    }
+}
+
+// The 6-bit DAC colour of index i: red steps with every index.
+inline void page_colour(int i, uint8_t rgb[3]) {
+    rgb[0] = static_cast<uint8_t>(i & 63);
+    rgb[1] = static_cast<uint8_t>((i * 7) & 63);
+    rgb[2] = static_cast<uint8_t>(63 - (i >> 2));
+}
+
+// Page p starts at this offset of the unchained video memory.
+inline uint16_t page_start(int page) {
+    return static_cast<uint16_t>(page * 0x4000);
+}

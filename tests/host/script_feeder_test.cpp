@@ -1,0 +1,91 @@
+// Pacing of key scripts: a key only after the last was read and the program then showed
+// a picture or waited; pauses; the stall fallback.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/script_feeder.h"
+
+namespace {
+
+script_feeder feeder_for(const char* script) {
+    script_feeder f;
+    std::string error;
+    EXPECT_TRUE(parse_key_script(script, &f.steps, &error)) << error;
+    return f;
+}
+
+// One pump: returns the key typed (0 for none).
+uint16_t pump(script_feeder* f, pump_reason reason, bool shown, bool pending, int64_t ms) {
+    const auto step = feed_script(f, reason, shown, pending, ms);
+    return step ? step->key : 0;
+}
+
+TEST(HostScriptFeeder, WaitsForTheProgramToAskFirst) {
+    script_feeder f = feeder_for("x");
+    EXPECT_EQ(pump(&f, pump_reason::delay, false, false, 0), 0);
+    EXPECT_EQ(pump(&f, pump_reason::present, true, false, 1), 0);
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 2), 0x2D78);
+    EXPECT_FALSE(script_done(f));
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 3), 0);
+    EXPECT_TRUE(script_done(f));
+}
+
+TEST(HostScriptFeeder, FrameByFrame) {
+    script_feeder f = feeder_for("xXt");
+    const struct {
+        pump_reason reason;
+        bool shown, pending;
+        uint16_t typed;
+    } steps[] = {
+        {pump_reason::key_poll, false, false, 0x2D78},  // x typed
+        {pump_reason::key_poll, false, true, 0},        // not read yet
+        {pump_reason::present, true, true, 0},          // a frame before the read: no
+        {pump_reason::key_wait, false, true, 0},        // waiting with the key there: no
+        {pump_reason::key_poll, false, false, 0},       // read, but nothing shown yet
+        {pump_reason::key_poll, false, false, 0},
+        {pump_reason::present, true, false, 0x2D58},  // the frame: X typed
+        {pump_reason::retrace, false, false, 0},      // not read: retrace is no wait
+        {pump_reason::retrace, false, false, 0},      // read now; retrace does not count
+        {pump_reason::delay, false, false, 0x1474},   // a delay counts: t typed
+    };
+    int64_t ms = 0;
+    for (const auto& s : steps) {
+        EXPECT_EQ(pump(&f, s.reason, s.shown, s.pending, ms++), s.typed) << "pump " << ms;
+    }
+    EXPECT_TRUE(script_done(f) || f.key_out);
+}
+
+TEST(HostScriptFeeder, PausesDelayTheNextKey) {
+    script_feeder f = feeder_for("{wait 500}a{wait 200}{wait 100}b");
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 1000), 0);  // pause starts
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 1499), 0);
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 1500), 0x1E61);
+    EXPECT_EQ(pump(&f, pump_reason::key_wait, false, false, 1600), 0);  // read: pause 1
+    EXPECT_EQ(pump(&f, pump_reason::key_wait, false, false, 1799), 0);
+    EXPECT_EQ(pump(&f, pump_reason::key_wait, false, false, 1800), 0);  // pause 2 starts
+    EXPECT_EQ(pump(&f, pump_reason::key_wait, false, false, 1899), 0);
+    EXPECT_EQ(pump(&f, pump_reason::key_wait, false, false, 1900), 0x3062);
+}
+
+TEST(HostScriptFeeder, AProgramThatNeitherShowsNorWaitsGetsTheNextKeyLater) {
+    script_feeder f = feeder_for("ab");
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 0), 0x1E61);
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 10), 0);  // read at 10
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 1009), 0);
+    EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 1010), 0x3062);
+}
+
+TEST(HostScriptFeeder, ShiftStateTravelsWithTheKey) {
+    script_feeder f = feeder_for("A{Shift+F1}");
+    auto first = feed_script(&f, pump_reason::key_wait, false, false, 0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->shift_state, 0x02);
+    auto second = feed_script(&f, pump_reason::key_wait, false, false, 1);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->key, 0x5400);
+    EXPECT_EQ(second->shift_state, 0x02);
+}
+
+}  // namespace
