@@ -114,6 +114,25 @@ inline void store_chained(uint16_t offset, uint8_t value) {
     w = (w & ~plane_mask) | (merged & plane_mask);
 }
 
+// Stores `value` into `count` words as fast as memset: one colour in all four planes (the
+// latched colour of the colour table) is a byte fill; any other pattern is written once
+// and then doubled with block copies.
+void fill_words(uint32_t* w, uint32_t count, uint32_t value) {
+    if (value == (value & 0xFF) * 0x01010101u) {
+        std::memset(w, static_cast<int>(value & 0xFF), count * sizeof(uint32_t));
+        return;
+    }
+    uint32_t done = std::min<uint32_t>(count, 64);
+    for (uint32_t i = 0; i < done; ++i) {
+        w[i] = value;
+    }
+    while (done < count) {
+        uint32_t n = std::min(done, count - done);
+        std::memcpy(w + done, w, n * sizeof(uint32_t));
+        done += n;
+    }
+}
+
 inline uint8_t plane_byte(uint32_t word, unsigned plane) {
     return static_cast<uint8_t>(word >> (8 * plane));
 }
@@ -350,7 +369,7 @@ void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
         uint32_t run = std::min<uint32_t>(count, 65536u - o);
         uint32_t* w = vga.mem + o;
         if (mask == 0xFFFFFFFFu) {
-            std::fill(w, w + run, merged);
+            pc_internal::fill_words(w, run, merged);
         } else if (mask != 0) {
             for (uint32_t i = 0; i < run; ++i) {
                 w[i] = (w[i] & keep) | put;

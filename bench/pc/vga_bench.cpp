@@ -1,0 +1,95 @@
+// Video memory speed: a latched fill and a latched copy of one whole page, each beside
+// memset / memcpy of the same 64000 bytes; and the per-byte paths the fill engines use.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "pc/pc.h"
+#include "pc/vga.h"
+
+namespace {
+
+void unchained_latched(uint8_t colour) {
+    pc_reset();
+    bios_set_mode(0x13);
+    outpw(0x3C4, 0x0604);
+    outpw(0x3D4, 0x0014);
+    outpw(0x3D4, 0xE317);
+    outpw(0x3C4, 0x0F02);
+    vmem_write(static_cast<uint16_t>(0xFF00 + colour), colour);
+    outpw(0x3CE, 0x0008);  // bit mask 0: writes store the latches
+    vmem_read(static_cast<uint16_t>(0xFF00 + colour));
+}
+
+void BM_memset_64000(benchmark::State& state) {
+    std::vector<uint8_t> buffer(64000);
+    uint8_t c = 0;
+    for (auto _ : state) {
+        std::memset(buffer.data(), ++c, buffer.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_memset_64000);
+
+void BM_latched_page_fill(benchmark::State& state) {
+    unchained_latched(0x2A);
+    int page = 0;
+    for (auto _ : state) {
+        vmem_fill(static_cast<uint16_t>(page * 16000), 0x00, 16000);
+        page = (page + 1) & 3;
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_latched_page_fill);
+
+void BM_memcpy_64000(benchmark::State& state) {
+    std::vector<uint8_t> from(64000, 1);
+    std::vector<uint8_t> to(64000);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_memcpy_64000);
+
+void BM_latched_page_copy(benchmark::State& state) {
+    unchained_latched(0x2A);
+    vmem_fill(0, 0, 16000);
+    for (auto _ : state) {
+        vmem_copy(16000, 0, 16000);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_latched_page_copy);
+
+// A page painted one latched byte write at a time, as a span filler that does not use
+// the block fill would.
+void BM_latched_page_byte_writes(benchmark::State& state) {
+    unchained_latched(0x2A);
+    for (auto _ : state) {
+        for (uint32_t o = 0; o < 16000; ++o) {
+            vmem_write(static_cast<uint16_t>(o), 0);
+        }
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
+}
+BENCHMARK(BM_latched_page_byte_writes);
+
+// What a present point costs when the picture changed: taking the visible page.
+void BM_visible_page_snapshot(benchmark::State& state) {
+    unchained_latched(0x2A);
+    std::vector<uint8_t> page(vga_page_bytes);
+    for (auto _ : state) {
+        vga_visible_page(page.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_visible_page_snapshot);
+
+}  // namespace
