@@ -1,0 +1,35 @@
+// A scene for the renderer's benchmarks: PLG files seen with the viewer's camera, drawn
+// into display pages in turn exactly as the viewer draws its frames.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "objects/objects.h"
+#include "render/view.h"
+
+struct BENCH_SCENE {
+    OBJLIST list;
+    std::vector<OBJECT*> objects;
+    VIEW view;
+    int page = 0;
+};
+
+// The folder of the shared benchmark scenes, beside the repository.
+std::string bench_scene_dir();
+
+// Renderer, graphics mode and palette as the viewer sets them up (once per process).
+void bench_graphics_setup();
+
+// The viewer's camera: eye (0, 0, -10000), zoom 9, aspect 0xCCCC, full window, light
+// (1000, 15000, -5000), hither 1, yon 100000.
+VIEW viewer_camera();
+
+// Loads every object of every file into scene; false (with a message on standard error)
+// when a file cannot be opened or holds a broken object.
+bool load_scene(const std::vector<std::string>& files, BENCH_SCENE* scene);
+void free_scene(BENCH_SCENE* scene);
+
+// One frame: clear the next of pages 0..2, draw on it, show it. Returns the number of
+// polygons drawn.
+int draw_frame(BENCH_SCENE* scene);

@@ -1,0 +1,314 @@
+// The render entry: renderer memory, the two-pass polygon lists, depth keys, the
+// partition-exchange sort and the hand-over of each polygon to the display hooks.
+//
+// One frame: cull whole objects; run every polygon of the survivors through the geometry
+// (back face, depth pass, hither pass, edge clipping) into a VISPOLY record with a depth
+// key and a display colour; objects marked SORT_BY_OBJECT take a single entry in the
+// first list and are expanded, their polygons sorted among themselves, in the second;
+// then draw the second list in order, farthest first.
+#include <cstdio>
+#include <cstdlib>
+
+#include "colour/colour.h"
+#include "display/glue.h"
+#include "math/fixed.h"
+#include "math/tables.h"
+#include "render/frame.h"
+#include "render/hooks.h"
+
+SORT_ENTRY* visobjs = nullptr;
+SORT_ENTRY* vispolys = nullptr;
+int16_t npols = 0;
+uint16_t current_sorting = 0;
+
+namespace {
+
+void* heap_allocate(size_t count, size_t size) {
+    return std::calloc(count, size);
+}
+
+void heap_release(void* p) {
+    std::free(p);
+}
+
+}  // namespace
+
+const RENDER_HOOKS default_render_hooks = {user_setup_blitter, user_render_poly, user_reset_blitter,
+                                           user_poly_color};
+RENDER_HOOKS render_hooks = default_render_hooks;
+const RENDER_ALLOCATOR default_render_allocator = {heap_allocate, heap_release};
+RENDER_ALLOCATOR render_allocator = default_render_allocator;
+
+namespace {
+
+// The block behind the arena's pools.
+struct ARENA_BLOCK {
+    PROJ_VERTEX proj[max_proj_vertices];
+    VISPOLY vispoly[max_vispolys];
+    PROJ_VERTEX* corner[max_corners];
+};
+
+ARENA_BLOCK* arena_block = nullptr;
+uint16_t frame_orientation = 0;
+int16_t point_buffer[2 * render_max_outline] = {};
+
+[[noreturn]] void out_of_memory() {
+    std::fputs("\nCannot allocate memory for renderer!\n", stdout);
+    std::fflush(stdout);
+    std::_Exit(3);
+}
+
+void release(void* p) {
+    if (p != nullptr) {
+        render_allocator.release(p);
+    }
+}
+
+// Appends to the list being filled; the 1501st entry is refused and ends gathering.
+void append(SORT_ENTRY* list, void* ref, int32_t key, uint8_t is_object) {
+    if (npols >= render_list_capacity) {
+        arena.room = 0;
+        return;
+    }
+    list[npols].ref = ref;
+    list[npols].key = key;
+    list[npols].is_object = is_object;
+    ++npols;
+}
+
+// Partition-exchange sort of list[lo..hi] by key, largest first. The exact steps fix the
+// order of equal keys.
+void sort_range(SORT_ENTRY* list, int lo, int hi) {
+    while (lo < hi) {
+        const int32_t pivot = list[lo].key;
+        int i = lo;
+        int j = hi + 1;
+        for (;;) {
+            do {
+                ++i;
+            } while (i <= hi && list[i].key > pivot);
+            do {
+                --j;
+            } while (list[j].key < pivot);
+            if (i < j) {
+                const SORT_ENTRY t = list[i];
+                list[i] = list[j];
+                list[j] = t;
+            } else {
+                break;
+            }
+        }
+        const SORT_ENTRY t = list[lo];
+        list[lo] = list[j];
+        list[j] = t;
+        if (j - 1 > lo) {
+            sort_range(list, lo, j - 1);
+        }
+        if (!(j + 1 < hi)) {
+            return;
+        }
+        lo = j + 1;
+    }
+}
+
+// Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.
+int16_t to_pixel(int32_t quarters) {
+    const uint16_t q = static_cast<uint16_t>(static_cast<uint16_t>(quarters) + 2u);
+    return static_cast<int16_t>(q >> 2);
+}
+
+int32_t depth_key(const CLIP_LIST& clip) {
+    if (current_sorting & SORT_AVERAGE) {
+        int32_t sum = 0;
+        for (int k = 0; k < clip.count; ++k) {
+            sum = wrap_add32(sum, clip.entries[k]->vz);
+        }
+        return clip.count > 0 ? sum / clip.count : 0;
+    }
+    if (current_sorting & SORT_CONSTANT) {
+        return 0x7FFFFFFF;
+    }
+    int32_t deepest = clip.count > 0 ? clip.entries[0]->vz : 0;
+    for (int k = 1; k < clip.count; ++k) {
+        if (clip.entries[k]->vz > deepest) {
+            deepest = clip.entries[k]->vz;
+        }
+    }
+    return deepest;
+}
+
+void process_polygon(POLY* p, SORT_ENTRY* list) {
+    const int n = p->npoints;
+    if (n < 1) {
+        return;
+    }
+    if (n >= 3 && back_face(p)) {
+        return;
+    }
+    if (!depth_pass(p)) {
+        return;
+    }
+    arena.failed = 0;
+    CLIP_LIST clip;
+    if (!gather(p, &clip)) {
+        return;
+    }
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
+    vp->poly = p;
+    const int32_t key = depth_key(clip);
+    vp->sort_depth = key;
+    int count;
+    if (clip.or_code == 0) {
+        count = clip.count;
+        for (int k = 0; k < clip.count; ++k) {
+            if (!arena_push_corner(clip.entries[k])) {
+                arena_drop_corners();
+                return;
+            }
+        }
+    } else {
+        count = clip_polygon(&clip);
+        if (count < 0 || (count < 3 && n > 2) || count < 2) {
+            arena_drop_corners();
+            return;
+        }
+    }
+    vp->count = static_cast<int16_t>(count);
+    arena_accept_corners();
+    vp->display_color = render_hooks.poly_color(p, p->color, key);
+    append(list, vp, key, 0);
+}
+
+void process_object(OBJECT* obj, SORT_ENTRY* list) {
+    for (int k = 0; k < obj->nvertices; ++k) {
+        obj->vertices[k].proj = nullptr;
+        obj->vertices[k].depth_valid = 0;
+    }
+    for (int k = 0; k < obj->npolygons; ++k) {
+        process_polygon(&obj->polygons[k], list);
+        if (!arena.room) {
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+int16_t setup_render() {
+    // The arena: 65 items of 1000 bytes in the original; here the pools behind it.
+    arena_block = static_cast<ARENA_BLOCK*>(render_allocator.allocate(1, sizeof(ARENA_BLOCK)));
+    if (arena_block == nullptr) {
+        out_of_memory();
+    }
+    vispolys = static_cast<SORT_ENTRY*>(
+        render_allocator.allocate(render_list_capacity, sizeof(SORT_ENTRY)));
+    if (vispolys == nullptr) {
+        release(arena_block);
+        arena_block = nullptr;
+        out_of_memory();
+    }
+    visobjs = static_cast<SORT_ENTRY*>(
+        render_allocator.allocate(render_list_capacity, sizeof(SORT_ENTRY)));
+    if (visobjs == nullptr) {
+        release(arena_block);
+        arena_block = nullptr;
+        release(vispolys);
+        vispolys = nullptr;
+        out_of_memory();
+    }
+    arena.proj_pool = arena_block->proj;
+    arena.vispoly_pool = arena_block->vispoly;
+    arena.corner_pool = arena_block->corner;
+    arena_reset();
+    npols = 0;
+    fill_sqrt();
+    fill_sine();
+    fill_sclip();
+    return 0;
+}
+
+void reset_render() {
+    arena.proj_pool = nullptr;
+    arena.vispoly_pool = nullptr;
+    arena.corner_pool = nullptr;
+    release(arena_block);
+    arena_block = nullptr;
+    release(vispolys);
+    vispolys = nullptr;
+    release(visobjs);
+    visobjs = nullptr;
+    npols = 0;
+}
+
+void render(OBJLIST* list, VIEW* view) {
+    arena_reset();
+    load_frame_constants(view);
+    frame_orientation = view->orientation;
+    wireframe = (view->flags & VIEW_WIREFRAME) ? 1 : 0;
+    set_light_position(view->lx, view->ly, view->lz);
+
+    // First pass.
+    npols = 0;
+    arena.room = 1;
+    for (OBJECT* obj = list != nullptr ? list->first : nullptr; obj != nullptr; obj = obj->next) {
+        if (object_test(obj) != 0) {
+            continue;
+        }
+        current_sorting = obj->sorting;
+        if (obj->sorting & SORT_BY_OBJECT) {
+            append(visobjs, obj, object_depth(obj->world_sort_point), 1);
+        } else {
+            process_object(obj, visobjs);
+            if (!arena.room) {
+                break;
+            }
+        }
+    }
+    if (npols > 1) {
+        sort_range(visobjs, 0, npols - 1);
+    }
+
+    // Second pass.
+    const int n = npols;
+    npols = 0;
+    for (int i = 0; i < n; ++i) {
+        const SORT_ENTRY e = visobjs[i];
+        if (!e.is_object) {
+            append(vispolys, e.ref, e.key, 0);
+            continue;
+        }
+        OBJECT* obj = static_cast<OBJECT*>(e.ref);
+        const int s = npols;
+        current_sorting = obj->sorting;
+        process_object(obj, vispolys);
+        if (!arena.room) {
+            break;
+        }
+        if (npols - s > 1) {
+            sort_range(vispolys, s, npols - 1);
+        }
+    }
+
+    render_hooks.setup_blitter();
+    for (int i = 0; i < npols; ++i) {
+        submit_poly(static_cast<VISPOLY*>(vispolys[i].ref), vispolys[i].key);
+    }
+    render_hooks.reset_blitter();
+}
+
+void submit_poly(VISPOLY* vp, int32_t key) {
+    const int count = vp->count;
+    if (count < 1 || count > render_max_outline) {
+        return;  // never listed by render; a hand-made record must fit the point buffer
+    }
+    const bool reverse = frame_orientation == 1 || frame_orientation == 2;
+    for (int k = 0; k < count; ++k) {
+        const PROJ_VERTEX* p = vp->corners[reverse ? count - 1 - k : k];
+        point_buffer[2 * k] = to_pixel(p->sx);
+        point_buffer[2 * k + 1] = to_pixel(p->sy);
+    }
+    render_hooks.render_poly(count, point_buffer, vp->display_color, key);
+}

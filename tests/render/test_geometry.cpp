@@ -1,0 +1,286 @@
+// Object culling, depth pass, back faces, near-plane and window-edge clipping.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "render/frame.h"
+#include "scene_util.h"
+
+namespace {
+
+using scene::exact_camera;
+using scene::listed;
+using scene::make_object;
+using scene::Point;
+
+class GeometryTest : public ::testing::Test {
+  protected:
+    void SetUp() override { scene::ensure_renderer(); }
+    void TearDown() override {
+        for (OBJECT* o : objects_) {
+            delete_obj(o);
+        }
+    }
+    OBJECT* keep(OBJECT* o) {
+        objects_.push_back(o);
+        return o;
+    }
+    // Renders the objects (first one drawn from the front of the list) with the recorder.
+    scene::Recorder draw(VIEW* v, std::vector<OBJECT*> objs) {
+        OBJLIST list;
+        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+            add_to_objlist(&list, *it);
+        }
+        scene::RecordingHooks hooks;
+        render(&list, v);
+        while (list.first != nullptr) {
+            remove_from_objlist(&list, list.first);
+        }
+        return hooks.rec;
+    }
+    std::vector<OBJECT*> objects_;
+};
+
+struct CullCase {
+    const char* name;
+    int32_t cx, cy, cz, radius;
+    uint8_t obj_flags;
+    uint16_t view_flags;
+    int code;
+};
+
+class ObjectTestCodes : public GeometryTest, public ::testing::WithParamInterface<CullCase> {};
+
+TEST_P(ObjectTestCodes, ReasonCode) {
+    const CullCase& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    v.flags = c.view_flags;
+    OBJECT* obj = keep(make_object({{0, 0, 100}, {10, 0, 100}, {0, 10, 100}}, {{0, 1, 2}}));
+    obj->world_centre[0] = c.cx;
+    obj->world_centre[1] = c.cy;
+    obj->world_centre[2] = c.cz;
+    obj->radius = c.radius;
+    obj->flags = c.obj_flags;
+    load_frame_constants(&v);
+    EXPECT_EQ(object_test(obj), c.code);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ObjectTestCodes,
+    ::testing::Values(
+        CullCase{"visible", 0, 0, 1000, 10, 0, 0, 0},
+        CullCase{"touches_near_plane", 0, 0, 5, 5, 0, 0, 0},        // z + r = hither
+        CullCase{"misses_near_plane_by_one", 0, 0, 4, 5, 0, 0, 1},  // z + r = hither - 1
+        CullCase{"invisible_behind_eye", 0, 0, -1000, 10, OBJ_INVISIBLE, 0, 7},
+        CullCase{"beyond_yon", 0, 0, 1000100, 50, 0, 0, 2},
+        CullCase{"touches_yon", 0, 0, 1000050, 50, 0, 0, 0},
+        CullCase{"left", -2000, 0, 1000, 10, 0, 0, 3},
+        CullCase{"right", 2000, 0, 1000, 10, 0, 0, 4},
+        CullCase{"below", 0, -2000, 1000, 10, 0, 0, 5},
+        CullCase{"above", 0, 2000, 1000, 10, 0, 0, 6},
+        CullCase{"straddles_left_plane", -1000, 0, 1000, 10, 0, 0, 0},
+        CullCase{"highlighted_hidden", 0, 0, 1000, 10, OBJ_HIGHLIGHTED, VIEW_HIDE_HIGHLIGHTED, 8},
+        CullCase{"plain_when_highlighted_only", 0, 0, 1000, 10, 0, VIEW_HIGHLIGHTED_ONLY, 9},
+        CullCase{"highlighted_when_highlighted_only", 0, 0, 1000, 10, OBJ_HIGHLIGHTED,
+                 VIEW_HIGHLIGHTED_ONLY, 0}),
+    [](const ::testing::TestParamInfo<CullCase>& i) { return i.param.name; });
+
+TEST_F(GeometryTest, NearPlaneTouchIsDrawnAndMissByOneIsNot) {
+    VIEW v = exact_camera(0, 0, 0);
+    // A flat triangle whose bounding sphere reaches exactly to the near plane (10).
+    OBJECT* obj = keep(make_object({{-30, -30, 40}, {30, -30, 40}, {0, 30, 40}}, {{0, 1, 2}}));
+    obj->world_centre[0] = 0;
+    obj->world_centre[1] = 0;
+    obj->world_centre[2] = 40;
+    obj->radius = 30;
+    EXPECT_EQ(draw(&v, {obj}).calls.size(), 1u);
+    obj->radius = 29;
+    obj->world_centre[2] = 38;  // 38 + 29 = hither - 1 + 58: still in front
+    EXPECT_EQ(draw(&v, {obj}).calls.size(), 1u);
+    obj->world_centre[2] = -20;  // -20 + 29 = 9 = hither - 1: dropped whole
+    EXPECT_EQ(draw(&v, {obj}).calls.size(), 0u);
+}
+
+struct FacingCase {
+    const char* name;
+    int32_t nx, ny, nz;
+    int corners;
+    bool drawn;
+};
+
+class FacingTest : public GeometryTest, public ::testing::WithParamInterface<FacingCase> {};
+
+TEST_P(FacingTest, BackFaceTest) {
+    const FacingCase& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    std::vector<std::vector<int16_t>> polys = {c.corners == 3 ? std::vector<int16_t>{0, 1, 2}
+                                                              : std::vector<int16_t>{0, 1}};
+    OBJECT* obj = keep(make_object({{0, 0, 1000}, {100, 0, 1000}, {0, 100, 1000}}, polys));
+    obj->polygons[0].world_normal[0] = c.nx;
+    obj->polygons[0].world_normal[1] = c.ny;
+    obj->polygons[0].world_normal[2] = c.nz;
+    EXPECT_EQ(draw(&v, {obj}).calls.size(), c.drawn ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FacingTest,
+    ::testing::Values(FacingCase{"triangle_facing", 0, 0, -0x20000000, 3, true},
+                      FacingCase{"triangle_away", 0, 0, 0x20000000, 3, false},
+                      FacingCase{"triangle_edge_on", 0, 0x20000000, 0, 3, false},  // dot product 0
+                      FacingCase{"line_away", 0, 0, 0x20000000, 2, true},
+                      FacingCase{"line_facing", 0, 0, -0x20000000, 2, true}),
+    [](const ::testing::TestParamInfo<FacingCase>& i) { return i.param.name; });
+
+TEST_F(GeometryTest, PolygonsBeyondYon) {
+    VIEW v = exact_camera(0, 0, 0);
+    v.yon = 2000;
+    OBJECT* far_all =
+        keep(make_object({{0, 0, 3000}, {300, 0, 3000}, {0, 300, 3000}}, {{0, 1, 2}}));
+    OBJECT* far_one =
+        keep(make_object({{0, 0, 1000}, {100, 0, 1000}, {0, 100, 3000}}, {{0, 1, 2}}));
+    // Keep the spheres inside the far distance so that only the polygon test decides.
+    far_all->world_centre[2] = 1500;
+    far_all->radius = 1000;
+    EXPECT_EQ(draw(&v, {far_all}).calls.size(), 0u);
+    scene::Recorder r = draw(&v, {far_one});
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].count, 3);
+}
+
+TEST_F(GeometryTest, SquareCutByHitherGetsTwoCornersAtTheNearPlane) {
+    VIEW v = exact_camera(0, 0, 0);
+    // Narrow enough that the near-plane points project inside the window.
+    OBJECT* sq =
+        keep(make_object({{-5, -5, 5}, {5, -5, 5}, {5, 5, 600}, {-5, 5, 600}}, {{0, 1, 2, 3}}));
+    draw(&v, {sq});
+    ASSERT_EQ(npols, 1);
+    VISPOLY* vp = listed(0);
+    ASSERT_EQ(vp->count, 4);
+    int at_near = 0;
+    for (int k = 0; k < vp->count; ++k) {
+        if (vp->corners[k]->vz == 4 * v.hither) {
+            ++at_near;
+        }
+    }
+    EXPECT_EQ(at_near, 2);
+    EXPECT_EQ(vp->sort_depth, 4 * 600);  // the farthest remaining corner
+}
+
+TEST_F(GeometryTest, SharedEdgeClipsToTheSamePointFromEitherDirection) {
+    VIEW v = exact_camera(0, 0, 0);
+    // Edge 0-1 runs from behind the near plane to far in front, at an odd slant; every
+    // near-plane point lands inside the window.
+    OBJECT* obj = keep(make_object(
+        {{-3, 1, 3}, {291, -173, 977}, {-301, 240, 800}, {350, 260, 700}}, {{0, 1, 2}, {1, 0, 3}}));
+    draw(&v, {obj});
+    ASSERT_EQ(npols, 2);
+    std::vector<const PROJ_VERTEX*> near_points;
+    for (int i = 0; i < npols; ++i) {
+        VISPOLY* vp = listed(i);
+        for (int k = 0; k < vp->count; ++k) {
+            if (vp->corners[k]->vz == 4 * v.hither) {
+                near_points.push_back(vp->corners[k]);
+            }
+        }
+    }
+    // Each triangle has two near-plane points; the ones on edge 0-1 coincide.
+    ASSERT_EQ(near_points.size(), 4u);
+    int matches = 0;
+    for (size_t a = 0; a < near_points.size(); ++a) {
+        for (size_t b = a + 1; b < near_points.size(); ++b) {
+            if (near_points[a] != near_points[b] && near_points[a]->vx == near_points[b]->vx &&
+                near_points[a]->vy == near_points[b]->vy) {
+                ++matches;
+                EXPECT_EQ(near_points[a]->sx, near_points[b]->sx);
+                EXPECT_EQ(near_points[a]->sy, near_points[b]->sy);
+            }
+        }
+    }
+    EXPECT_EQ(matches, 1);
+}
+
+struct EdgeCase {
+    const char* name;
+    int32_t x;  // world x of the corner at depth 2048
+    bool clipped;
+    int32_t expected_sx;  // of that corner (quarter pixels)
+};
+
+class RightEdgeTest : public GeometryTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+// With zoom 1 the corner (x, 0, 2048) projects to sx = 636 + ((2.484375 x) << 10) / 8192,
+// low bits cleared: x = 2061 lands exactly on R4 = 1276, x = 2074 four quarters beyond.
+TEST_P(RightEdgeTest, CornerOnTheRightEdgeIsInside) {
+    const EdgeCase& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* obj = keep(make_object({{c.x, 0, 2048}, {0, 0, 2048}, {0, 500, 2048}}, {{0, 1, 2}}));
+    scene::Recorder r = draw(&v, {obj});
+    ASSERT_EQ(npols, 1);
+    const PROJ_VERTEX* corner = obj->vertices[0].proj;
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(corner->sx, c.expected_sx);
+    VISPOLY* vp = listed(0);
+    bool corner_kept = false;
+    for (int k = 0; k < vp->count; ++k) {
+        corner_kept |= vp->corners[k] == corner;
+        EXPECT_LE(vp->corners[k]->sx, 4 * 319);
+    }
+    EXPECT_EQ(corner_kept, !c.clipped);
+    EXPECT_EQ(vp->count, c.clipped ? 4 : 3);
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].points[0], 319);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RightEdgeTest,
+                         ::testing::Values(EdgeCase{"on_edge", 2061, false, 1276},
+                                           EdgeCase{"one_pixel_beyond", 2074, true, 1280}),
+                         [](const ::testing::TestParamInfo<EdgeCase>& i) { return i.param.name; });
+
+TEST_F(GeometryTest, TriangleAboveTheWindowIsDroppedWithoutClipping) {
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* obj =
+        keep(make_object({{0, 5000, 1000}, {100, 5000, 1000}, {0, 6000, 1000}}, {{0, 1, 2}}));
+    obj->world_centre[1] = 400;  // let the sphere pass so that the polygon test decides
+    obj->radius = 1000;
+    draw(&v, {obj});
+    EXPECT_EQ(npols, 0);
+    EXPECT_EQ(arena.nproj, 3);     // the three corners, no clipped points
+    EXPECT_EQ(arena.nvispoly, 0);  // rejected before a record was taken
+}
+
+TEST_F(GeometryTest, PolygonOutsideAlthoughCornersStraddleIsDroppedByTheClipper) {
+    VIEW v = exact_camera(0, 0, 0);
+    // Pixels (-10, 5), (5, -10) and (-20, -20) at depth 1000: outside left, outside top,
+    // outside both, and the triangle misses the window's corner.
+    OBJECT* obj =
+        keep(make_object({{-1063, 591, 1000}, {-969, 686, 1000}, {-1126, 748, 1000}}, {{0, 1, 2}}));
+    obj->world_centre[0] = -500;
+    obj->world_centre[1] = 300;
+    obj->radius = 1000;
+    draw(&v, {obj});
+    EXPECT_EQ(npols, 0);
+    EXPECT_EQ(arena.nvispoly, 1);  // it reached the clipper
+    EXPECT_GT(arena.nproj, 3);     // which made intersection points
+}
+
+TEST_F(GeometryTest, ExtremeCornerJustBeyondTheNearPlaneIsClampedAndClipped) {
+    VIEW v = exact_camera(0, 0, 0);
+    v.hither = 1;
+    // The projection quotient of the first corner does not fit in 32 bits.
+    OBJECT* obj = keep(make_object({{1 << 29, 0, 2}, {0, 0, 1000}, {0, 300, 1000}}, {{0, 1, 2}}));
+    obj->world_centre[0] = 0;
+    obj->world_centre[2] = 1000;
+    obj->radius = 500;
+    scene::Recorder r = draw(&v, {obj});
+    ASSERT_EQ(r.calls.size(), 1u);
+    for (int k = 0; k < r.calls[0].count; ++k) {
+        EXPECT_GE(r.calls[0].points[2 * k], 0);
+        EXPECT_LE(r.calls[0].points[2 * k], 319);
+        EXPECT_GE(r.calls[0].points[2 * k + 1], 0);
+        EXPECT_LE(r.calls[0].points[2 * k + 1], 199);
+    }
+    EXPECT_EQ(obj->vertices[0].proj->sx, (1 << 30) + 636);
+}
+
+}  // namespace

@@ -1,0 +1,362 @@
+// The render entry: lists, depth keys, sorting, capacities and the hand-over to the display.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <set>
+#include <vector>
+
+#include "render/frame.h"
+#include "scene_util.h"
+
+namespace {
+
+using scene::exact_camera;
+using scene::listed;
+using scene::make_object;
+using scene::Point;
+
+class RenderTest : public ::testing::Test {
+  protected:
+    void SetUp() override { scene::ensure_renderer(); }
+    void TearDown() override {
+        for (OBJECT* o : objects_) {
+            delete_obj(o);
+        }
+    }
+    OBJECT* keep(OBJECT* o) {
+        objects_.push_back(o);
+        return o;
+    }
+    // Renders objs, objs[0] first in the list.
+    scene::Recorder draw(VIEW* v, std::vector<OBJECT*> objs) {
+        OBJLIST list;
+        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+            add_to_objlist(&list, *it);
+        }
+        scene::RecordingHooks hooks;
+        render(&list, v);
+        while (list.first != nullptr) {
+            remove_from_objlist(&list, list.first);
+        }
+        return hooks.rec;
+    }
+    // A small facing triangle at depth z, corner at (x, y).
+    OBJECT* triangle(int32_t x, int32_t y, int32_t z, uint16_t color, uint16_t sorting = 0) {
+        return keep(
+            make_object({{x, y, z}, {x + 40, y, z}, {x, y + 40, z}}, {{0, 1, 2}}, color, sorting));
+    }
+    std::vector<OBJECT*> objects_;
+};
+
+TEST_F(RenderTest, EmptyOrCulledListStillBracketsTheFrame) {
+    VIEW v = exact_camera(0, 0, 0);
+    scene::Recorder empty = draw(&v, {});
+    EXPECT_EQ(empty.log, (std::vector<std::string>{"setup", "reset"}));
+    EXPECT_EQ(npols, 0);
+
+    OBJECT* hidden = triangle(0, 0, 1000, 1);
+    hidden->flags = OBJ_INVISIBLE;
+    OBJECT* behind = triangle(0, 0, -1000, 2);
+    scene::Recorder culled = draw(&v, {hidden, behind});
+    EXPECT_EQ(culled.log, (std::vector<std::string>{"setup", "reset"}));
+    EXPECT_EQ(npols, 0);
+
+    OBJECT* shown = triangle(0, 0, 1000, 3);
+    scene::Recorder one = draw(&v, {shown});
+    EXPECT_EQ(one.log, (std::vector<std::string>{"setup", "poly", "reset"}));
+    EXPECT_EQ(npols, 1);
+}
+
+TEST_F(RenderTest, ObjectsSortedAsUnitsAreDrawnWhole) {
+    VIEW v = exact_camera(0, 0, 0);
+    // A: sort point far away, polygons near (1000, 1500). B: sort point nearer, polygons far.
+    OBJECT* a = keep(make_object(
+        {{0, 0, 1000}, {40, 0, 1000}, {0, 40, 1000}, {0, 0, 1500}, {40, 0, 1500}, {0, 40, 1500}},
+        {{0, 1, 2}, {3, 4, 5}}, 0x0A, SORT_BY_OBJECT));
+    OBJECT* b = keep(make_object(
+        {{0, 0, 4000}, {40, 0, 4000}, {0, 40, 4000}, {0, 0, 4500}, {40, 0, 4500}, {0, 40, 4500}},
+        {{0, 1, 2}, {3, 4, 5}}, 0x0B, SORT_BY_OBJECT));
+    a->world_sort_point[2] = 9000;
+    b->world_sort_point[2] = 3000;
+    for (auto order : {std::vector<OBJECT*>{a, b}, std::vector<OBJECT*>{b, a}}) {
+        scene::Recorder r = draw(&v, order);
+        ASSERT_EQ(r.calls.size(), 4u);
+        EXPECT_EQ(r.calls[0].color, 0x0A);
+        EXPECT_EQ(r.calls[1].color, 0x0A);
+        EXPECT_EQ(r.calls[2].color, 0x0B);
+        EXPECT_EQ(r.calls[3].color, 0x0B);
+        // Within a unit, farthest first.
+        EXPECT_EQ(r.calls[0].key, 4 * 1500);
+        EXPECT_EQ(r.calls[1].key, 4 * 1000);
+        EXPECT_EQ(r.calls[2].key, 4 * 4500);
+        EXPECT_EQ(r.calls[3].key, 4 * 4000);
+    }
+}
+
+TEST_F(RenderTest, ConstantSortKeyDrawsFirst) {
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* near_constant = triangle(0, 0, 500, 0x0C, SORT_CONSTANT);
+    OBJECT* far_plain = triangle(0, 0, 9000, 0x0D);
+    scene::Recorder r = draw(&v, {far_plain, near_constant});
+    ASSERT_EQ(r.calls.size(), 2u);
+    EXPECT_EQ(r.calls[0].color, 0x0C);
+    EXPECT_EQ(r.calls[0].key, 0x7FFFFFFF);
+    EXPECT_EQ(r.calls[1].key, 4 * 9000);
+}
+
+struct KeyCase {
+    const char* name;
+    uint16_t sorting;
+    int32_t key;
+};
+
+class PartlyNearKey : public RenderTest, public ::testing::WithParamInterface<KeyCase> {};
+
+// Square with corners 0 and 1 nearer than hither: the clip list is the near-plane point of
+// edge 1-2 (depth 40), corners 2 and 3 (2400) and the near-plane point of edge 3-0 (40).
+TEST_P(PartlyNearKey, KeyOverTheClipList) {
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* sq = keep(make_object({{-5, -5, 5}, {5, -5, 5}, {5, 5, 600}, {-5, 5, 600}},
+                                  {{0, 1, 2, 3}}, 0x01, GetParam().sorting));
+    scene::Recorder r = draw(&v, {sq});
+    ASSERT_EQ(r.calls.size(), 1u);
+    EXPECT_EQ(r.calls[0].key, GetParam().key);
+    EXPECT_EQ(listed(0)->sort_depth, GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PartlyNearKey,
+    ::testing::Values(KeyCase{"farthest", 0, 2400},
+                      KeyCase{"average", SORT_AVERAGE, (40 + 2400 + 2400 + 40) / 4},
+                      KeyCase{"average_wins_over_constant", SORT_AVERAGE | SORT_CONSTANT, 1220}),
+    [](const ::testing::TestParamInfo<KeyCase>& i) { return i.param.name; });
+
+TEST_F(RenderTest, EqualKeysKeepThePartitionExchangeOrder) {
+    VIEW v = exact_camera(0, 0, 0);
+    // Keys of polygons a..e: 5, 7, 5, 7, 5 (x 4000). Pivot a (5): i stops at c, j at e,
+    // swap -> a b e d c; i stops at c, j at d, crossed; swap a and d -> d b e a c. Then
+    // 0..2 with pivot d (7): i stops at b, j at b; swap d and b -> b d e. Result b d e a c.
+    const int32_t z[5] = {5000, 7000, 5000, 7000, 5000};
+    std::vector<Point> verts;
+    std::vector<std::vector<int16_t>> polys;
+    for (int i = 0; i < 5; ++i) {
+        verts.push_back({i * 50, 0, z[i]});
+        verts.push_back({i * 50 + 40, 0, z[i]});
+        verts.push_back({i * 50, 40, z[i]});
+        polys.push_back({static_cast<int16_t>(3 * i), static_cast<int16_t>(3 * i + 1),
+                         static_cast<int16_t>(3 * i + 2)});
+    }
+    OBJECT* obj = keep(make_object(verts, polys));
+    draw(&v, {obj});
+    ASSERT_EQ(npols, 5);
+    const long expected[5] = {1, 3, 4, 0, 2};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(listed(i)->poly - obj->polygons, expected[i]) << "entry " << i;
+    }
+    // Farthest first, and the order of equal keys is not the input order.
+    EXPECT_EQ(listed(0)->sort_depth, 28000);
+    EXPECT_EQ(listed(4)->sort_depth, 20000);
+}
+
+TEST_F(RenderTest, AtMost1500PolygonsAreListed) {
+    VIEW v = exact_camera(0, 0, 0);
+    // 1600 triangles on the same three vertices: little arena per polygon.
+    std::vector<std::vector<int16_t>> polys(1600, std::vector<int16_t>{0, 1, 2});
+    OBJECT* many = keep(make_object({{0, 0, 1000}, {40, 0, 1000}, {0, 40, 1000}}, polys));
+    OBJECT* after = triangle(-200, 0, 900, 0x0E);
+    scene::Recorder r = draw(&v, {many, after});
+    EXPECT_EQ(npols, 1500);
+    EXPECT_EQ(r.calls.size(), 1500u);
+    std::set<long> drawn;
+    for (int i = 0; i < npols; ++i) {
+        EXPECT_EQ(listed(i)->poly->object, many);
+        drawn.insert(listed(i)->poly - many->polygons);
+    }
+    EXPECT_EQ(drawn.size(), 1500u);
+    EXPECT_EQ(*drawn.rbegin(), 1499);  // the first 1500 listed
+}
+
+TEST_F(RenderTest, FullArenaEndsTheFrameAfterThePolygonInProgress) {
+    VIEW v = exact_camera(0, 0, 0);
+    // Triangles with their own corners: 3 x 22 bytes from the top, 16 + 3 x 4 from the
+    // bottom. The room flag drops while triangle k = 690 is built (94 x 689 + 2 x 22 is the
+    // first total reaching 65000 - 200); that triangle still completes.
+    std::vector<OBJECT*> objs;
+    for (int o = 0; o < 2; ++o) {
+        std::vector<Point> verts;
+        std::vector<std::vector<int16_t>> polys;
+        for (int i = 0; i < 350; ++i) {
+            const int32_t x = -700 + (i % 35) * 40, y = -450 + (i / 35) * 90 + o * 45;
+            verts.push_back({x, y, 1000});
+            verts.push_back({x + 20, y, 1000});
+            verts.push_back({x, y + 20, 1000});
+            polys.push_back({static_cast<int16_t>(3 * i), static_cast<int16_t>(3 * i + 1),
+                             static_cast<int16_t>(3 * i + 2)});
+        }
+        objs.push_back(keep(make_object(verts, polys)));
+    }
+    scene::Recorder r = draw(&v, objs);
+    EXPECT_EQ(npols, 690);
+    EXPECT_EQ(r.calls.size(), 690u);
+    EXPECT_LE(arena.low, arena.high);
+}
+
+struct OutlineCase {
+    const char* name;
+    int corners;
+    bool zigzag;      // corners alternate left and right of the window
+    int drawn_count;  // 0: dropped
+    bool frame_continues;
+};
+
+class OutlineLimits : public RenderTest, public ::testing::WithParamInterface<OutlineCase> {};
+
+// A clip list holds 20 corners: a 21st ends the frame, and the polygon is dropped rather
+// than written past the list. An outline longer than the 30-point buffer is dropped.
+TEST_P(OutlineLimits, LongOutlines) {
+    const OutlineCase& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    std::vector<Point> verts;
+    std::vector<int16_t> corners;
+    for (int k = 0; k < c.corners; ++k) {
+        if (c.zigzag) {
+            verts.push_back({k % 2 == 0 ? -2000 : 2000, -500 + 50 * k, 1000});
+        } else {
+            const double a = -2.0 * M_PI * k / c.corners;
+            verts.push_back({static_cast<int32_t>(300 * std::cos(a)),
+                             static_cast<int32_t>(300 * std::sin(a)), 1000});
+        }
+        corners.push_back(static_cast<int16_t>(k));
+    }
+    OBJECT* big = keep(make_object(verts, {corners}, 0x21));
+    OBJECT* after = triangle(0, 0, 900, 0x22);
+    scene::Recorder r = draw(&v, {big, after});
+    std::vector<uint16_t> colors;
+    for (const auto& call : r.calls) {
+        colors.push_back(call.color);
+        if (call.color == 0x21) {
+            EXPECT_EQ(call.count, c.drawn_count);
+        }
+    }
+    std::vector<uint16_t> expected;
+    if (c.drawn_count > 0) {
+        expected.push_back(0x21);
+    }
+    if (c.frame_continues) {
+        expected.push_back(0x22);
+    }
+    std::sort(colors.begin(), colors.end());
+    EXPECT_EQ(colors, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutlineLimits,
+                         ::testing::Values(OutlineCase{"clip_list_20", 20, false, 20, true},
+                                           OutlineCase{"clip_list_21", 21, false, 0, false},
+                                           OutlineCase{"zigzag_14_gives_28", 14, true, 28, true},
+                                           OutlineCase{"zigzag_15_gives_28", 15, true, 28, true},
+                                           OutlineCase{"zigzag_16_gives_32", 16, true, 0, true}),
+                         [](const ::testing::TestParamInfo<OutlineCase>& i) {
+                             return i.param.name;
+                         });
+
+struct MirrorCase {
+    uint16_t orientation;
+    bool reversed;
+};
+
+class MirrorOrder : public RenderTest, public ::testing::WithParamInterface<MirrorCase> {};
+
+TEST_P(MirrorOrder, CornerOrderReachingTheDisplay) {
+    VIEW v = exact_camera(0, 0, 0);
+    v.orientation = GetParam().orientation;
+    OBJECT* tri = keep(make_object({{0, 0, 1000}, {300, 0, 1000}, {0, 200, 1000}}, {{0, 1, 2}}));
+    scene::Recorder r = draw(&v, {tri});
+    ASSERT_EQ(r.calls.size(), 1u);
+    ASSERT_EQ(r.calls[0].count, 3);
+    VISPOLY* vp = listed(0);
+    for (int k = 0; k < 3; ++k) {
+        const int src = GetParam().reversed ? 2 - k : k;
+        EXPECT_EQ(r.calls[0].points[2 * k], (vp->corners[src]->sx + 2) >> 2);
+        EXPECT_EQ(r.calls[0].points[2 * k + 1], (vp->corners[src]->sy + 2) >> 2);
+    }
+    // Corner 1 lies right of the centre unless the picture is mirrored left to right.
+    const bool mirror_x = GetParam().orientation & MIRROR_X;
+    EXPECT_EQ(vp->corners[1]->sx > 4 * 159, !mirror_x);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MirrorOrder,
+                         ::testing::Values(MirrorCase{0, false}, MirrorCase{1, true},
+                                           MirrorCase{2, true}, MirrorCase{3, false}));
+
+TEST_F(RenderTest, SubmitRoundsQuarterPixels) {
+    VIEW v = exact_camera(0, 0, 0);
+    draw(&v, {});  // orientation 0 for submit_poly
+    struct {
+        int32_t sx, sy;
+        int16_t x, y;
+    } table[] = {{1275, 1, 319, 0}, {1, 797, 0, 199}, {1273, 794, 318, 199}, {6, 5, 2, 1}};
+    PROJ_VERTEX pts[4];
+    PROJ_VERTEX* corners[4];
+    for (int k = 0; k < 4; ++k) {
+        pts[k].sx = table[k].sx;
+        pts[k].sy = table[k].sy;
+        corners[k] = &pts[k];
+    }
+    VISPOLY vp;
+    vp.count = 4;
+    vp.display_color = 0x1234;
+    vp.corners = corners;
+    scene::RecordingHooks hooks;
+    submit_poly(&vp, 77);
+    ASSERT_EQ(hooks.rec.calls.size(), 1u);
+    const scene::Call& c = hooks.rec.calls[0];
+    EXPECT_EQ(c.count, 4);
+    EXPECT_EQ(c.color, 0x1234);
+    EXPECT_EQ(c.key, 77);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(c.points[2 * k], table[k].x);
+        EXPECT_EQ(c.points[2 * k + 1], table[k].y);
+    }
+}
+
+// ---- setup_render without memory ----------------------------------------------------
+
+int allocations_left = 0;
+int releases = 0;
+
+void* failing_allocate(size_t count, size_t size) {
+    if (allocations_left-- <= 0) {
+        return nullptr;
+    }
+    return default_render_allocator.allocate(count, size);
+}
+
+void counting_release(void* p) {
+    ++releases;
+    std::fprintf(stderr, "released %d\n", releases);
+    default_render_allocator.release(p);
+}
+
+void setup_with(int succeeding) {
+    std::fflush(stdout);
+    dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
+    allocations_left = succeeding;
+    render_allocator = RENDER_ALLOCATOR{failing_allocate, counting_release};
+    setup_render();
+    std::fprintf(stderr, "setup returned\n");
+}
+
+TEST(RenderSetupDeathTest, OutOfMemoryEndsWithStatus3) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(setup_with(0), ::testing::ExitedWithCode(3),
+                "^\nCannot allocate memory for renderer!\n$");
+    EXPECT_EXIT(setup_with(1), ::testing::ExitedWithCode(3),
+                "^released 1\n\nCannot allocate memory for renderer!\n$");
+    EXPECT_EXIT(setup_with(2), ::testing::ExitedWithCode(3),
+                "^released 1\nreleased 2\n\nCannot allocate memory for renderer!\n$");
+}
+
+}  // namespace
