@@ -62,9 +62,19 @@ bool next_edge(Chain& chain, bool left, Side& side) {
     return true;
 }
 
-// Scan-converts the polygon; paint(row_offset, y, xl, xr) paints one row's span.
+// The two vertex arrays an engine owns: the forward and the reverse copy of its polygon.
+struct Chains {
+    Chain left;
+    Chain right;
+};
+// Working storage of fastpoly and of m_fastpoly (the display runs on one thread).
+Chains fastpoly_chains;
+Chains m_fastpoly_chains;
+
+// Scan-converts the polygon with the engine's working storage; paint(row_offset, y, xl, xr)
+// paints one row's span.
 template <typename Paint>
-void scan_convex(int n, const int16_t* points, Paint&& paint) {
+void scan_convex(Chains& chains, int n, const int16_t* points, Paint&& paint) {
     if (n < 1 || n > FILL_MAX_VERTICES) {
         return;
     }
@@ -74,15 +84,19 @@ void scan_convex(int n, const int16_t* points, Paint&& paint) {
             top = i;
         }
     }
-    Chain left;
-    Chain right;
+    Chain& left = chains.left;
+    Chain& right = chains.right;
     left.n = n;
     right.n = n;
+    left.edge = 0;
+    right.edge = 0;
+    int fw = top;  // forward through the list from the top vertex, wrapping
+    int bw = top;  // and backward
     for (int i = 0; i < n; i++) {
-        const int f = (top + i) % n;
-        const int r = (top - i + n) % n;
-        left.v[i] = VPoint{points[2 * f], points[2 * f + 1]};
-        right.v[i] = VPoint{points[2 * r], points[2 * r + 1]};
+        left.v[i] = VPoint{points[2 * fw], points[2 * fw + 1]};
+        right.v[i] = VPoint{points[2 * bw], points[2 * bw + 1]};
+        fw = fw + 1 == n ? 0 : fw + 1;
+        bw = bw == 0 ? n - 1 : bw - 1;
     }
     left.v[n] = VPoint{0, -1};
     right.v[n] = VPoint{0, -1};
@@ -128,14 +142,14 @@ uint8_t band_colour(int colour, int32_t y) {
 
 void fastpoly(int n, const int16_t* points) {
     fill_detail::SpanWriter out;
-    scan_convex(n, points,
+    scan_convex(fastpoly_chains, n, points,
                 [&](uint16_t row, int32_t, int32_t xl, int32_t xr) { out.solid(row, xl, xr); });
 }
 
 void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t toggle) {
     fill_detail::SpanWriter out;
     bool first = true;
-    scan_convex(n, points, [&](uint16_t row, int32_t y, int32_t xl, int32_t xr) {
+    scan_convex(m_fastpoly_chains, n, points, [&](uint16_t row, int32_t y, int32_t xl, int32_t xr) {
         if (first) {
             load_color(band_colour(colour, y));
             first = false;

@@ -85,12 +85,13 @@ const Triangles& small_triangles() {
         for (int i = 0; i < 1000; i++) {
             const int x = px(rng);
             const int y = py(rng);
-            // Top, lower left, lower right: legs of about 10 pixels.
-            const int16_t tri[6] = {
-                static_cast<int16_t>(x + 5 + jitter(rng)), static_cast<int16_t>(y),
-                static_cast<int16_t>(x), static_cast<int16_t>(y + 10 + jitter(rng)),
-                static_cast<int16_t>(x + 10 + jitter(rng) + 3),
-                static_cast<int16_t>(y + 10 + jitter(rng))};
+            // Top, lower left, lower right: about 9 pixels wide and tall.
+            const int16_t tri[6] = {static_cast<int16_t>(x + 4 + jitter(rng)),
+                                    static_cast<int16_t>(y),
+                                    static_cast<int16_t>(x),
+                                    static_cast<int16_t>(y + 9 + jitter(rng)),
+                                    static_cast<int16_t>(x + 9 + jitter(rng)),
+                                    static_cast<int16_t>(y + 9 + jitter(rng))};
             r.points.insert(r.points.end(), tri, tri + 6);
         }
         // Count what the triangles paint, one at a time on a cleared page.

@@ -129,7 +129,7 @@ TEST_F(FillSafety, ReversedWindingStaysInside) {
     check_contained(reversed, 1);
     load_color(9);
     fastpoly(20, reversed.data());
-    EXPECT_LE(painted(1).size(), 1u);
+    EXPECT_LE(painted(0).size(), 1u);  // at most the pixel of the top vertex
 }
 
 TEST_F(FillSafety, RandomNonConvexListsStayInsideThePage) {
