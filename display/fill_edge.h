@@ -74,11 +74,18 @@ class SpanWriter {
             put(left, 1, static_cast<uint8_t>(lmask & rmask & pattern));
             return;
         }
-        put(left, 1, static_cast<uint8_t>(lmask & pattern));
+        const uint8_t lpart = static_cast<uint8_t>(lmask & pattern);
+        const uint8_t rpart = static_cast<uint8_t>(rmask & pattern);
+        if (lpart == middle && rpart == middle) {
+            // Both edge bytes are whole: the span is one run under one map mask.
+            put(left, static_cast<uint32_t>(br - bl + 1), middle);
+            return;
+        }
+        put(left, 1, lpart);
         if (br - bl > 1) {
             put(static_cast<uint16_t>(left + 1), static_cast<uint32_t>(br - bl - 1), middle);
         }
-        put(static_cast<uint16_t>(row + br), 1, static_cast<uint8_t>(rmask & pattern));
+        put(static_cast<uint16_t>(row + br), 1, rpart);
     }
 
     // Solid span: full edge masks, map mask 0x0F in the middle.
