@@ -23,8 +23,14 @@ clock_state& clock() {
     return state;
 }
 
+// A double nanosecond count as int64, saturating instead of overflowing.
+int64_t to_ns(double ns) {
+    constexpr double limit = 9.0e18;
+    return static_cast<int64_t>(std::clamp(ns, -limit, limit));
+}
+
 int64_t pc_at(const clock_state& c, int64_t real) {
-    return c.base_pc + static_cast<int64_t>(static_cast<double>(real - c.base_real) * c.scale);
+    return c.base_pc + to_ns(static_cast<double>(real - c.base_real) * c.scale);
 }
 
 }  // namespace
@@ -48,7 +54,7 @@ int64_t now_ns() {
 int64_t real_ns_at(int64_t pc_ns) {
     clock_state& c = clock();
     std::lock_guard<std::mutex> guard(c.lock);
-    return c.base_real + static_cast<int64_t>(static_cast<double>(pc_ns - c.base_pc) / c.scale);
+    return c.base_real + to_ns(static_cast<double>(pc_ns - c.base_pc) / c.scale);
 }
 
 double time_scale() {
@@ -60,7 +66,7 @@ double time_scale() {
 }  // namespace pc_internal
 
 void pc_set_time_scale(double factor) {
-    if (!(factor > 0.0) || factor > 1e6) {
+    if (!(factor >= 1e-3 && factor <= 1e6)) {
         return;  // nonsense (zero, negative, NaN, absurd): keep the current scale
     }
     pc_internal::clock_state& c = pc_internal::clock();

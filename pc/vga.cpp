@@ -80,13 +80,15 @@ uint8_t dac_read_data() {
 // Input status 1: bit 3 vertical retrace, bit 0 display disabled (either blanking).
 uint8_t input_status() {
     int64_t t = now_ns();
-    // 70 Hz frames of 449 lines; the retrace covers 2 lines, blanking after it 43 more.
+    // 70 Hz frames of 449 lines. Bit 3 covers the whole vertical blanking interval (45
+    // lines, 1.4 ms) rather than the 2-line sync pulse alone, so that a program polling
+    // it does not miss a retrace when its thread is briefly descheduled.
     constexpr int64_t frame_ns = 1000000000 / 70;
     constexpr int64_t line_ns = frame_ns / 449;
     int64_t in_frame = t % frame_ns;
     int64_t line = in_frame / line_ns;
     uint8_t status = 0;
-    if (line < 2) {
+    if (line < 45) {
         status |= 0x08;
     }
     bool blank = line < 45 || (in_frame % line_ns) > line_ns * 4 / 5;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -321,6 +322,19 @@ TEST_F(TimerTest, TimeScaleSpeedsUpTheTicks) {
     // 300 ms at twenty times is 6 PC seconds: about 109 ticks.
     EXPECT_GT(ticks, 60u);
     EXPECT_LT(ticks, 160u);
+}
+
+TEST(TimerExit, ExitWithAFastHandlerInstalledEndsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            pc_reset();
+            program_channel0(0x34, 1193);
+            set_vector(8, &counting_handler);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(3), "");
 }
 
 TEST(RetraceTest, InputStatusShowsTheVerticalRetraceSeventyTimesASecond) {
