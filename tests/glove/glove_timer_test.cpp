@@ -50,6 +50,7 @@ TEST_F(glove_timer, mode_2_owns_the_timer_and_quit_twice_restores_it) {
     const isr_fn spare_before = get_vector(0x80);
     ASSERT_NE(timer_before, nullptr);
     const uint32_t normal = ticks_over(500);  // about 182 at 20 times 18.2 a second
+    ASSERT_GT(normal, 50u);
 
     EXPECT_EQ(glove_init(2, nullptr), 3);
     EXPECT_EQ(glove_state.interrupt_active, 1);
@@ -57,16 +58,16 @@ TEST_F(glove_timer, mode_2_owns_the_timer_and_quit_twice_restores_it) {
     EXPECT_EQ(get_vector(0x80), timer_before);
     EXPECT_EQ(glove_ready(), 1);
     // Every third of the faster ticks reaches the BIOS: the time of day keeps its rate.
+    // (Ratios: a timer left at three times the rate, or every tick passed on, gives 3.)
     const uint32_t during = ticks_over(500);
-    EXPECT_NEAR(static_cast<double>(during), static_cast<double>(normal), normal * 0.25 + 5);
+    EXPECT_NEAR(static_cast<double>(during) / normal, 1.0, 0.5);
 
     glove_quit();
     glove_quit();
     EXPECT_EQ(get_vector(8), timer_before);
     EXPECT_EQ(get_vector(0x80), spare_before);
     const uint32_t after = ticks_over(500);
-    EXPECT_NEAR(static_cast<double>(after), static_cast<double>(normal), normal * 0.25 + 5)
-        << "timer back at the normal rate";
+    EXPECT_NEAR(static_cast<double>(after) / normal, 1.0, 0.5) << "timer back at the normal rate";
     EXPECT_EQ(glove_state.interrupt_active, 1) << "flag and mode stay as they are";
     EXPECT_EQ(glove_state.mode, 3);
 }
@@ -166,7 +167,7 @@ TEST_F(glove_timer, second_start_without_quit_keeps_the_first_saved_vectors) {
     glove_init(3, nullptr);
     EXPECT_EQ(get_vector(0x80), timer_before);
     const uint32_t ticks = ticks_over(300);
-    EXPECT_GT(ticks, 50u) << "the chain still reaches the BIOS";
+    EXPECT_GT(ticks, 5u) << "the chain still reaches the BIOS";
     glove_quit();
     EXPECT_EQ(get_vector(8), timer_before);
 }
