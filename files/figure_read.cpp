@@ -13,6 +13,10 @@ int16_t readseg_err = 0;
 namespace {
 
 using files_scan::Cursor;
+using files_scan::scan_float;
+using files_scan::scan_long;
+using files_scan::scan_match;
+using files_scan::scan_word;
 
 struct ReaderSettings {
     OBJLIST* objlist{nullptr};
@@ -47,19 +51,30 @@ void plgfile_statement(SEGMENT* seg, const char* s) {
     float scale[3]{1.0f, 1.0f, 1.0f};
     int32_t shift[3]{};
     int32_t sort = 0;
-    bool have_map = false;
 
     Cursor c{s};
-    c.match("plgfile =");
-    if (!c.read_word(file, sizeof file, &file_len)) {
+    scan_match(&c, "plgfile =");
+    if (!scan_word(&c, file, sizeof file, &file_len)) {
         readseg_err = FIG_ERR_FILE;
         return;
     }
-    c.match(" scale") && c.read_float(&scale[0]) && c.match(",") && c.read_float(&scale[1]) &&
-        c.match(",") && c.read_float(&scale[2]) && c.match(" shift") && c.read_long(&shift[0]) &&
-        c.match(",") && c.read_long(&shift[1]) && c.match(",") && c.read_long(&shift[2]) &&
-        c.match(" sort") && c.read_long(&sort) && c.match(" map") &&
-        (have_map = c.read_word(map, sizeof map, &map_len));
+    // Each step reads only while every step before it matched, as sscanf does.
+    scan_match(&c, " scale");
+    scan_float(&c, &scale[0]);
+    scan_match(&c, ",");
+    scan_float(&c, &scale[1]);
+    scan_match(&c, ",");
+    scan_float(&c, &scale[2]);
+    scan_match(&c, " shift");
+    scan_long(&c, &shift[0]);
+    scan_match(&c, ",");
+    scan_long(&c, &shift[1]);
+    scan_match(&c, ",");
+    scan_long(&c, &shift[2]);
+    scan_match(&c, " sort");
+    scan_long(&c, &sort);
+    scan_match(&c, " map");
+    const bool have_map = scan_word(&c, map, sizeof map, &map_len);
 
     // Names longer than the reader's name buffers are refused rather than cut, so that
     // they can never open some other file.
@@ -109,8 +124,12 @@ void plgfile_statement(SEGMENT* seg, const char* s) {
 void pos_statement(SEGMENT* seg, const char* s) {
     int32_t v[3]{seg->x, seg->y, seg->z};
     Cursor c{s};
-    c.match("pos =") && c.read_long(&v[0]) && c.match(",") && c.read_long(&v[1]) && c.match(",") &&
-        c.read_long(&v[2]);
+    scan_match(&c, "pos =");
+    scan_long(&c, &v[0]);
+    scan_match(&c, ",");
+    scan_long(&c, &v[1]);
+    scan_match(&c, ",");
+    scan_long(&c, &v[2]);
     abs_move_segment(seg, v[0], v[1], v[2]);
 }
 
@@ -118,8 +137,8 @@ void rot_statement(SEGMENT* seg, const char* s) {
     int32_t a[3]{seg->rx, seg->ry, seg->rz};
     float f = 0.0f;
     Cursor c{s};
-    c.match("rot =");
-    for (int i = 0; i < 3 && (i == 0 || c.match(",")) && c.read_float(&f); i++) {
+    scan_match(&c, "rot =");
+    for (int i = 0; i < 3 && (i == 0 || scan_match(&c, ",")) && scan_float(&c, &f); i++) {
         a[i] = degrees_to_angle(f);
     }
     abs_rot_segment(seg, a[0], a[1], a[2]);
@@ -165,7 +184,7 @@ void name_statement(SEGMENT* seg, const char* s) {
 void segnum_statement(SEGMENT* seg, const char* s) {
     int32_t n = 0;
     Cursor c{s};
-    if (c.match("segnum =") && c.read_long(&n) && reader.slots != nullptr && n >= 0 &&
+    if (scan_match(&c, "segnum =") && scan_long(&c, &n) && reader.slots != nullptr && n >= 0 &&
         n < reader.nslots) {
         reader.slots[n] = seg;
     }

@@ -78,7 +78,8 @@ int32_t place(float value, int axis) {
 // Reads the three numbers of a vertex line; false when there are fewer.
 bool parse_vertex(const char* line, float v[3]) {
     files_scan::Cursor c{line};
-    return c.read_float(&v[0]) && c.read_float(&v[1]) && c.read_float(&v[2]);
+    return files_scan::scan_float(&c, &v[0]) && files_scan::scan_float(&c, &v[1]) &&
+           files_scan::scan_float(&c, &v[2]);
 }
 
 // Reads one polygon line into obj; returns 0 or the load_err code.

@@ -56,68 +56,68 @@ uint16_t parse_word(const char* p) {
     return static_cast<uint16_t>(std::strtoul(p, nullptr, 0) & 0xFFFFu);
 }
 
-bool Cursor::match(const char* pattern) {
-    for (; ok && *pattern != '\0'; pattern++) {
+bool scan_match(Cursor* c, const char* pattern) {
+    for (; c->ok && *pattern != '\0'; pattern++) {
         if (*pattern == ' ') {
-            p = skip_spaces(p);
-        } else if (*p == *pattern) {
-            p++;
+            c->p = skip_spaces(c->p);
+        } else if (*c->p == *pattern) {
+            c->p++;
         } else {
-            ok = false;
+            c->ok = false;
         }
     }
-    return ok;
+    return c->ok;
 }
 
-bool Cursor::read_float(float* v) {
-    if (!ok) {
+bool scan_float(Cursor* c, float* v) {
+    if (!c->ok) {
         return false;
     }
     char* end = nullptr;
-    const float f = std::strtof(p, &end);
-    if (end == p) {
-        ok = false;
+    const float f = std::strtof(c->p, &end);
+    if (end == c->p) {
+        c->ok = false;
         return false;
     }
     *v = f;
-    p = end;
+    c->p = end;
     return true;
 }
 
-bool Cursor::read_long(int32_t* v) {
-    if (!ok) {
+bool scan_long(Cursor* c, int32_t* v) {
+    if (!c->ok) {
         return false;
     }
     const char* end = nullptr;
-    const int32_t n = parse_long(p, &end);
-    if (end == p) {
-        ok = false;
+    const int32_t n = parse_long(c->p, &end);
+    if (end == c->p) {
+        c->ok = false;
         return false;
     }
     *v = n;
-    p = end;
+    c->p = end;
     return true;
 }
 
-bool Cursor::read_word(char* out, size_t cap, size_t* len) {
-    if (!ok) {
+bool scan_word(Cursor* c, char* out, size_t cap, size_t* len) {
+    if (!c->ok) {
         return false;
     }
-    p = skip_spaces(p);
+    c->p = skip_spaces(c->p);
     size_t n = 0;
-    while (p[n] != '\0' && !is_space(p[n])) {
+    while (c->p[n] != '\0' && !is_space(c->p[n])) {
         if (n + 1 < cap) {
-            out[n] = p[n];
+            out[n] = c->p[n];
         }
         n++;
     }
     if (n == 0) {
-        ok = false;
+        c->ok = false;
         return false;
     }
     out[n + 1 < cap ? n : cap - 1] = '\0';
     *len = n;
-    p += n;
+    c->p += n;
     return true;
 }
 

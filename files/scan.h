@@ -20,20 +20,20 @@ int32_t parse_long(const char* p, const char** end);
 // as strtoul with base 0; returns its low 16 bits, 0 when there is no number.
 uint16_t parse_word(const char* p);
 
-// Cursor over a statement for sscanf-like patterns: match() follows a literal pattern in
+// Cursor over a statement for sscanf-like patterns: scan_match follows a literal pattern in
 // which a blank matches any white space (also none) and every other character must match
 // exactly; the value readers skip white space first, as the conversions of sscanf do.
 // Once a step fails every later step fails too.
 struct Cursor {
     const char* p{nullptr};
     bool ok{true};
-
-    bool match(const char* pattern);
-    bool read_float(float* v);
-    bool read_long(int32_t* v);
-    // A word of non-blank characters: copies at most cap - 1 characters into out
-    // (terminated) and stores its full length in *len.
-    bool read_word(char* out, size_t cap, size_t* len);
 };
+
+bool scan_match(Cursor* c, const char* pattern);
+bool scan_float(Cursor* c, float* v);
+bool scan_long(Cursor* c, int32_t* v);
+// A word of non-blank characters: copies at most cap - 1 characters into out (terminated)
+// and stores its full length in *len.
+bool scan_word(Cursor* c, char* out, size_t cap, size_t* len);
 
 }  // namespace files_scan
