@@ -1,6 +1,8 @@
 // Indexed pictures to RGBA: the colour table and the per-pixel look-up.
 #include "host/picture.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 void build_rgba_table(const uint8_t (*palette)[3], int count, uint32_t table[256]) {
@@ -31,5 +33,48 @@ void indexed_to_rgba(const uint8_t* pixels, size_t count, const uint32_t table[2
     }
     for (; i < count; ++i) {
         out[i] = table[pixels[i]];
+    }
+}
+
+void convert_to_rgba(rgba_converter* c, const uint8_t* pixels, size_t count,
+                     const uint8_t (*palette)[3], int palette_size, uint32_t* out) {
+    const int colours = palette != nullptr ? std::clamp(palette_size, 0, 256) : 0;
+    const size_t bytes = static_cast<size_t>(colours) * 3;
+    if (c->pairs.empty() || c->palette_size != colours ||
+        (bytes != 0 && std::memcmp(c->palette, palette, bytes) != 0)) {
+        uint32_t table[256];
+        build_rgba_table(palette, colours, table);
+        c->pairs.resize(65536);
+        for (size_t j = 0; j < 256; ++j) {
+            for (size_t i = 0; i < 256; ++i) {
+                const uint32_t two[2] = {table[i], table[j]};
+                std::memcpy(&c->pairs[i + 256 * j], two, 8);
+            }
+        }
+        std::memset(c->palette, 0, sizeof c->palette);
+        if (bytes != 0) {
+            std::memcpy(c->palette, palette, bytes);
+        }
+        c->palette_size = colours;
+    }
+    const uint64_t* pairs = c->pairs.data();
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        // Eight indexes in one load; each 16 bits of it index a pair.
+        for (; i + 8 <= count; i += 8) {
+            uint64_t e = 0;
+            std::memcpy(&e, pixels + i, 8);
+            const uint64_t a = pairs[e & 0xFFFF];
+            const uint64_t b = pairs[(e >> 16) & 0xFFFF];
+            const uint64_t d = pairs[(e >> 32) & 0xFFFF];
+            const uint64_t f = pairs[e >> 48];
+            std::memcpy(out + i, &a, 8);
+            std::memcpy(out + i + 2, &b, 8);
+            std::memcpy(out + i + 4, &d, 8);
+            std::memcpy(out + i + 6, &f, 8);
+        }
+    }
+    for (; i < count; ++i) {
+        std::memcpy(out + i, &pairs[pixels[i]], 4);
     }
 }

@@ -64,6 +64,7 @@ struct sdl_view {
     int sharp_height = 0;
     bool targets = false;  // the renderer can draw into textures
     std::vector<uint32_t> rgba;
+    rgba_converter converter;
     uint64_t shown_serial = 0;
     int captures = 0;
     bool reported_failure = false;
@@ -445,10 +446,9 @@ void refresh_thread() {
             const front_picture& p = s.front.picture;
             if (p.serial != view.shown_serial && p.width == view.tex_width &&
                 p.height == view.tex_height && !p.pixels.empty()) {
-                uint32_t table[256];
-                build_rgba_table(p.palette, p.palette_size, table);
                 view.rgba.resize(p.pixels.size());
-                indexed_to_rgba(p.pixels.data(), p.pixels.size(), table, view.rgba.data());
+                convert_to_rgba(&view.converter, p.pixels.data(), p.pixels.size(), p.palette,
+                                p.palette_size, view.rgba.data());
                 view.shown_serial = p.serial;
                 fresh = true;
             }

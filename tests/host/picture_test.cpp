@@ -73,4 +73,35 @@ TEST(HostPicture, EveryPixelLooksUpItsIndexAtAnyLength) {
     }
 }
 
+TEST(HostPicture, PairConverterMatchesTheTableAndFollowsPaletteChanges) {
+    uint8_t palette[256][3];
+    for (int i = 0; i < 256; ++i) {
+        palette[i][0] = static_cast<uint8_t>((i * 3) & 63);
+        palette[i][1] = static_cast<uint8_t>((i * 11) & 63);
+        palette[i][2] = static_cast<uint8_t>(i >> 2);
+    }
+    rgba_converter converter;
+    for (int round = 0; round < 4; ++round) {
+        // Round 1 changes one colour, round 2 only the palette size, round 3 nothing.
+        if (round == 1) {
+            palette[200][1] = 1;
+        }
+        const int size = round >= 2 ? 16 : 256;
+        uint32_t table[256];
+        build_rgba_table(palette, size, table);
+        for (size_t count :
+             {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{64000}}) {
+            std::vector<uint8_t> pixels(count);
+            for (size_t i = 0; i < count; ++i) {
+                pixels[i] = static_cast<uint8_t>(i * 13 + i / 5 + 200);
+            }
+            std::vector<uint32_t> want(count + 1, 0xDEADBEEF);
+            std::vector<uint32_t> got(count + 1, 0xDEADBEEF);
+            indexed_to_rgba(pixels.data(), count, table, want.data());
+            convert_to_rgba(&converter, pixels.data(), count, palette, size, got.data());
+            ASSERT_EQ(got, want) << "round " << round << ", " << count << " pixels";
+        }
+    }
+}
+
 }  // namespace
