@@ -87,6 +87,34 @@ TEST(HostHeadless, NoOptionsNoFiles) {
     remove_dir(dir);
 }
 
+TEST(HostHeadless, BgiFramesAre640x480WithSixteenColours) {
+    const std::string dir = make_temp_dir("host-bgi");
+    ASSERT_FALSE(dir.empty());
+    const program_result r = run_program(BGISHOW, {"--display", "headless", "--snapshots", dir});
+    EXPECT_EQ(r.status, 0);
+    ASSERT_EQ(files_in(dir), std::vector<std::string>{"frame-00000.png"});
+    png_picture image;
+    std::string error;
+    ASSERT_TRUE(read_png(dir + "/frame-00000.png", &image, &error)) << error;
+    ASSERT_EQ(image.width, 640);
+    ASSERT_EQ(image.height, 480);
+    ASSERT_EQ(image.palette.size(), 16u);
+    for (int i = 0; i < 16; ++i) {
+        uint8_t rgb[3];
+        bgi_colour(i, rgb);
+        const std::array<uint8_t, 3> want = {dac_6_to_8(rgb[0]), dac_6_to_8(rgb[1]),
+                                             dac_6_to_8(rgb[2])};
+        EXPECT_EQ(image.palette[static_cast<size_t>(i)], want) << i;
+    }
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 640; ++x) {
+            ASSERT_EQ(image.indexes[static_cast<size_t>(y * 640 + x)], bgi_pixel(x, y))
+                << x << "," << y;
+        }
+    }
+    remove_dir(dir);
+}
+
 struct typed_key {
     unsigned key = 0;
     unsigned shift = 0;

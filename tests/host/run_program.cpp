@@ -1,19 +1,23 @@
 // fork/exec of test programs with a pipe for their standard output.
 #include "tests/host/run_program.h"
 
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 extern char** environ;
 
-program_result run_program(const std::string& path, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env) {
-    program_result result;
+running_program start_program(const std::string& path, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env) {
+    running_program result;
     int fds[2];
     if (pipe(fds) != 0) {
         return result;
@@ -47,16 +51,68 @@ program_result run_program(const std::string& path, const std::vector<std::strin
         close(fds[0]);
         return result;
     }
+    result.pid = pid;
+    result.out_fd = fds[0];
+    return result;
+}
+
+program_result run_program(const std::string& path, const std::vector<std::string>& args,
+                           const std::vector<std::string>& env) {
+    program_result result;
+    running_program p = start_program(path, args, env);
+    if (p.pid < 0) {
+        return result;
+    }
     char buffer[4096];
     ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+    while ((n = read(p.out_fd, buffer, sizeof buffer)) > 0) {
         result.out.append(buffer, static_cast<size_t>(n));
     }
-    close(fds[0]);
+    close(p.out_fd);
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(p.pid, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+bool read_line(running_program* p, std::string* line, int timeout_ms) {
+    line->clear();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) {
+            return false;
+        }
+        struct pollfd fd = {p->out_fd, POLLIN, 0};
+        if (poll(&fd, 1, static_cast<int>(left)) <= 0) {
+            continue;
+        }
+        char c = 0;
+        if (read(p->out_fd, &c, 1) != 1) {
+            return false;
+        }
+        if (c == '\n') {
+            return true;
+        }
+        line->push_back(c);
+    }
+}
+
+int finish_program(running_program* p, int timeout_ms) {
+    int status = 0;
+    for (int waited = 0; waited < timeout_ms; waited += 10) {
+        if (waitpid(p->pid, &status, WNOHANG) == p->pid) {
+            close(p->out_fd);
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    kill(p->pid, SIGKILL);
+    waitpid(p->pid, &status, 0);
+    close(p->out_fd);
+    return -1;
 }
 
 std::string make_temp_dir(const char* stem) {

@@ -13,6 +13,18 @@ struct program_result {
 program_result run_program(const std::string& path, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
 
+// A child left running: its process id and the read end of its standard output.
+struct running_program {
+    int pid = -1;
+    int out_fd = -1;
+};
+running_program start_program(const std::string& path, const std::vector<std::string>& args,
+                              const std::vector<std::string>& env = {});
+// The next line of its output without the line break; false after timeout_ms or at the end.
+bool read_line(running_program* p, std::string* line, int timeout_ms);
+// Waits at most timeout_ms for it to end; its exit status, or -1 (then it is killed).
+int finish_program(running_program* p, int timeout_ms);
+
 // A new empty folder under the test temporary folder.
 std::string make_temp_dir(const char* stem);
 // Removes a folder and what is in it.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -18,6 +19,12 @@
 #include "host/png_file.h"
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"
+
+#ifdef HAVE_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+#endif
 
 namespace {
 
@@ -85,45 +92,70 @@ struct xvfb_server {
     ~xvfb_server() { stop(); }
 };
 
-TEST(HostWindow, ShowsTheVisiblePageAtFourByThree) {
-    const std::string xvfb = find_xvfb();
-    if (xvfb.empty()) {
-        GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb): window test skipped";
+// One Xvfb for the whole suite; every test skips when there is none.
+class HostWindow : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        const std::string xvfb = find_xvfb();
+        if (xvfb.empty()) {
+            skip_reason = "Xvfb is not installed (Debian package xvfb): window test skipped";
+            return;
+        }
+        server = new xvfb_server;
+        if (!server->start(xvfb)) {
+            skip_reason = "Xvfb did not start: window test skipped";
+        }
     }
-    xvfb_server server;
-    ASSERT_TRUE(server.start(xvfb)) << "Xvfb did not start";
-    const std::string dir = make_temp_dir("host-window");
-    ASSERT_FALSE(dir.empty());
-    // System libraries behind the window keep memory until exit: no leak report here.
-    const program_result r = run_program(PAGESHOW, {"--display", "window", "--capture-window", dir},
-                                         {"DISPLAY=:" + std::to_string(server.display),
-                                          "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"});
-    EXPECT_EQ(r.status, 0);
-    std::vector<std::string> captures;
-    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
-        captures.push_back(entry.path().string());
+    static void TearDownTestSuite() {
+        delete server;
+        server = nullptr;
     }
-    std::sort(captures.begin(), captures.end());
-    ASSERT_FALSE(captures.empty()) << "the window showed nothing";
-    png_picture shot;
-    std::string error;
-    ASSERT_TRUE(read_png(captures.back(), &shot, &error)) << error;
-    // The default window: 960 x 720, all of it picture.
-    ASSERT_EQ(shot.width, 960);
-    ASSERT_EQ(shot.height, 720);
+    void SetUp() override {
+        if (!skip_reason.empty()) {
+            GTEST_SKIP() << skip_reason;
+        }
+    }
+    static std::vector<std::string> window_env() {
+        // System libraries behind the window keep memory until exit: no leak report.
+        return {"DISPLAY=:" + std::to_string(server->display), "ASAN_OPTIONS=detect_leaks=0"};
+    }
+    // Runs a program in the window and returns the last picture the window showed.
+    static void last_capture(const char* program, png_picture* shot) {
+        const std::string dir = make_temp_dir("host-window");
+        ASSERT_FALSE(dir.empty());
+        const program_result r =
+            run_program(program, {"--display", "window", "--capture-window", dir}, window_env());
+        EXPECT_EQ(r.status, 0);
+        std::vector<std::string> captures;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            captures.push_back(entry.path().string());
+        }
+        std::sort(captures.begin(), captures.end());
+        ASSERT_FALSE(captures.empty()) << "the window showed nothing";
+        std::string error;
+        ASSERT_TRUE(read_png(captures.back(), shot, &error)) << error;
+        remove_dir(dir);
+    }
+    static inline xvfb_server* server = nullptr;
+    static inline std::string skip_reason;
+};
+
+// Counts window pixels (at the centre of each picture pixel) whose colour is not the
+// picture's, reporting the first few.
+template <typename Pixel>
+int count_wrong(const png_picture& shot, int pw, int ph, Pixel expected_rgb) {
     int wrong = 0;
-    for (int y = 0; y < 200; ++y) {
-        for (int x = 0; x < 320; ++x) {
-            // The centre of page pixel (x, y) in the window.
-            const int wx = x * 3 + 1;
-            const int wy = (y * 36 + 18) / 10;
+    for (int y = 0; y < ph; ++y) {
+        for (int x = 0; x < pw; ++x) {
+            const int wx = (2 * x + 1) * shot.width / (2 * pw);
+            const int wy = (2 * y + 1) * shot.height / (2 * ph);
             uint8_t rgb[3];
-            page_colour(page_pixel(3, x, y), rgb);
-            const auto& got = shot.rgb[static_cast<size_t>(wy * 960 + wx)];
+            expected_rgb(x, y, rgb);
+            const auto& got = shot.rgb[static_cast<size_t>(wy * shot.width + wx)];
             for (int c = 0; c < 3; ++c) {
                 if (std::abs(got[static_cast<size_t>(c)] - dac_6_to_8(rgb[c])) > 2) {
                     if (++wrong < 5) {
-                        ADD_FAILURE() << "page pixel " << x << "," << y << " shows as "
+                        ADD_FAILURE() << "picture pixel " << x << "," << y << " shows as "
                                       << int(got[0]) << "," << int(got[1]) << "," << int(got[2]);
                     }
                     break;
@@ -131,8 +163,224 @@ TEST(HostWindow, ShowsTheVisiblePageAtFourByThree) {
             }
         }
     }
-    EXPECT_EQ(wrong, 0);
-    remove_dir(dir);
+    return wrong;
 }
+
+TEST_F(HostWindow, ShowsTheVisiblePageAtFourByThree) {
+    png_picture shot;
+    ASSERT_NO_FATAL_FAILURE(last_capture(PAGESHOW, &shot));
+    // The default window, 960 x 720, is all picture: 320 x 200 stretched to 4:3.
+    ASSERT_EQ(shot.width, 960);
+    ASSERT_EQ(shot.height, 720);
+    EXPECT_EQ(
+        count_wrong(shot, 320, 200,
+                    [](int x, int y, uint8_t rgb[3]) { page_colour(page_pixel(3, x, y), rgb); }),
+        0);
+}
+
+TEST_F(HostWindow, ShowsBgiPicturesPixelForPixel) {
+    png_picture shot;
+    ASSERT_NO_FATAL_FAILURE(last_capture(BGISHOW, &shot));
+    ASSERT_EQ(shot.width, 640);
+    ASSERT_EQ(shot.height, 480);
+    EXPECT_EQ(count_wrong(shot, 640, 480,
+                          [](int x, int y, uint8_t rgb[3]) { bgi_colour(bgi_pixel(x, y), rgb); }),
+              0);
+}
+
+#ifdef HAVE_X11
+
+// The program's top-level window, found by its title.
+Window find_window(Display* d, Window w, const char* title) {
+    char* name = nullptr;
+    if (XFetchName(d, w, &name) != 0 && name != nullptr) {
+        const bool match = std::string(name) == title;
+        XFree(name);
+        if (match) {
+            return w;
+        }
+    }
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, w, &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned i = 0; i < count && found == 0; ++i) {
+        found = find_window(d, children[i], title);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+Window wait_for_window(Display* d, const char* title) {
+    for (int i = 0; i < 200; ++i) {
+        const Window w = find_window(d, DefaultRootWindow(d), title);
+        if (w != 0) {
+            XWindowAttributes a;
+            if (XGetWindowAttributes(d, w, &a) != 0 && a.map_state == IsViewable) {
+                return w;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return 0;
+}
+
+void ask_to_close(Display* d, Window w) {
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &ev);
+    XFlush(d);
+}
+
+void send_key_event(Display* d, Window w, KeySym sym, unsigned state, int type) {
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xkey.type = type;
+    ev.xkey.display = d;
+    ev.xkey.window = w;
+    ev.xkey.root = DefaultRootWindow(d);
+    ev.xkey.time = CurrentTime;
+    ev.xkey.same_screen = True;
+    ev.xkey.keycode = XKeysymToKeycode(d, sym);
+    ev.xkey.state = state;
+    XSendEvent(d, w, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &ev);
+}
+
+// The modifier key that a key state asks for (0 for none).
+KeySym modifier_for(unsigned state) {
+    return (state & ShiftMask) ? XK_Shift_L : (state & ControlMask) ? XK_Control_L : 0;
+}
+
+void send_motion(Display* d, Window w, int x, int y) {
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xmotion.type = MotionNotify;
+    ev.xmotion.display = d;
+    ev.xmotion.window = w;
+    ev.xmotion.root = DefaultRootWindow(d);
+    ev.xmotion.time = CurrentTime;
+    ev.xmotion.same_screen = True;
+    ev.xmotion.x = x;
+    ev.xmotion.y = y;
+    XSendEvent(d, w, True, PointerMotionMask, &ev);
+}
+
+struct x_connection {
+    Display* d = nullptr;
+    explicit x_connection(int display) {
+        d = XOpenDisplay((":" + std::to_string(display)).c_str());
+    }
+    ~x_connection() {
+        if (d != nullptr) {
+            XCloseDisplay(d);
+        }
+    }
+};
+
+TEST_F(HostWindow, FirstCloseTypesQSecondEndsTheProgram) {
+    running_program p = start_program(KEYSHOW, {"--display", "window"}, window_env());
+    ASSERT_GT(p.pid, 0);
+    std::string line;
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(line, "ready");
+    x_connection x(server->display);
+    ASSERT_NE(x.d, nullptr);
+    const Window w = wait_for_window(x.d, "keyshow");
+    ASSERT_NE(w, 0u) << "no window titled keyshow";
+    ask_to_close(x.d, w);
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(line.substr(0, 4), "1071");
+    ask_to_close(x.d, w);
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(line, "exit handler");
+    EXPECT_EQ(finish_program(&p, 10000), 0);
+}
+
+TEST_F(HostWindow, KeysTypedIntoTheWindowReachTheProgram) {
+    running_program p = start_program(KEYSHOW, {"--display", "window"}, window_env());
+    ASSERT_GT(p.pid, 0);
+    std::string line;
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    x_connection x(server->display);
+    ASSERT_NE(x.d, nullptr);
+    const Window w = wait_for_window(x.d, "keyshow");
+    ASSERT_NE(w, 0u) << "no window titled keyshow";
+    const struct {
+        KeySym sym;
+        unsigned state;
+        const char* expected;  // key word and shift state
+    } keys[] = {
+        {XK_a, 0, "1E61 00"},           {XK_x, ShiftMask, "2D58 02"}, {XK_F1, 0, "3B00 00"},
+        {XK_Left, 0, "4B00 00"},        {XK_Return, 0, "1C0D 00"},    {XK_F1, ShiftMask, "5400 02"},
+        {XK_c, ControlMask, "2E03 04"}, {XK_Escape, 0, "011B 00"},
+    };
+    for (const auto& k : keys) {
+        // The modifier stays down until the program has read the key, as a hand holds it.
+        const KeySym modifier = modifier_for(k.state);
+        if (modifier != 0) {
+            send_key_event(x.d, w, modifier, 0, KeyPress);
+        }
+        send_key_event(x.d, w, k.sym, k.state, KeyPress);
+        send_key_event(x.d, w, k.sym, k.state, KeyRelease);
+        XFlush(x.d);
+        ASSERT_TRUE(read_line(&p, &line, 10000)) << k.expected;
+        EXPECT_EQ(line.substr(0, 7), k.expected);
+        if (modifier != 0) {
+            send_key_event(x.d, w, modifier, k.state, KeyRelease);
+            XFlush(x.d);
+        }
+    }
+    EXPECT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(line, "exit handler");
+    EXPECT_EQ(finish_program(&p, 10000), 0);
+}
+
+TEST_F(HostWindow, TheMouseOverThePictureInDriverUnits) {
+    running_program p = start_program(KEYSHOW, {"--display", "window"}, window_env());
+    ASSERT_GT(p.pid, 0);
+    std::string line;
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    x_connection x(server->display);
+    ASSERT_NE(x.d, nullptr);
+    const Window w = wait_for_window(x.d, "keyshow");
+    ASSERT_NE(w, 0u) << "no window titled keyshow";
+    const struct {
+        int wx, wy;
+        const char* expected;  // after the key word and shift state: x, y, buttons
+    } moves[] = {
+        {480, 360, "320 100 0"},
+        {0, 0, "0 0 0"},
+        {959, 719, "639 199 0"},
+        {3, 4, "2 1 0"},
+    };
+    for (const auto& m : moves) {
+        send_motion(x.d, w, m.wx, m.wy);
+        send_key_event(x.d, w, XK_a, 0, KeyPress);
+        send_key_event(x.d, w, XK_a, 0, KeyRelease);
+        XFlush(x.d);
+        ASSERT_TRUE(read_line(&p, &line, 10000));
+        EXPECT_EQ(line, std::string("1E61 00 ") + m.expected);
+    }
+    send_key_event(x.d, w, XK_Escape, 0, KeyPress);
+    XFlush(x.d);
+    EXPECT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(line, "exit handler");
+    EXPECT_EQ(finish_program(&p, 10000), 0);
+}
+
+#endif
 
 }  // namespace
