@@ -146,8 +146,9 @@ TEST(HostKeys, ScriptReachesTheProgramInOrder) {
         EXPECT_EQ(keys[i].key, expected[i].first) << "key " << i;
         EXPECT_EQ(keys[i].shift, expected[i].second) << "key " << i;
     }
-    // The pause: the key after it comes at least 300 ms after the one before.
-    EXPECT_GE(keys[6].ms - keys[5].ms, 300);
+    // The pause: the key after it comes 300 ms after the one before (both clocks count
+    // whole milliseconds, so one may be a millisecond behind the other).
+    EXPECT_GE(keys[6].ms - keys[5].ms, 299);
 }
 
 TEST(HostKeys, FileScriptAndBadScripts) {
