@@ -11,7 +11,6 @@ void arena_reset() {
     arena.low = 0;
     arena.high = arena_bytes;
     arena.corners_open = 0;
-    arena.failed = 0;
     arena.nproj = 0;
     arena.nvispoly = 0;
     arena.ncorner = 0;
@@ -21,7 +20,6 @@ PROJ_VERTEX* arena_new_proj() {
     const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
     if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
-        arena.failed = 1;
         return nullptr;
     }
     arena.high -= proj_vertex_bytes;
@@ -36,7 +34,6 @@ PROJ_VERTEX* arena_new_proj() {
 VISPOLY* arena_new_vispoly() {
     if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
         arena.room = 0;
-        arena.failed = 1;
         return nullptr;
     }
     arena.low += vispoly_bytes;
@@ -53,7 +50,6 @@ VISPOLY* arena_new_vispoly() {
 bool arena_push_corner(PROJ_VERTEX* p) {
     if (arena.low + (arena.corners_open + 1) * corner_bytes > arena.high) {
         arena.room = 0;
-        arena.failed = 1;
         return false;
     }
     arena.corner_pool[arena.ncorner + arena.corners_open] = p;

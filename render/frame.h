@@ -43,7 +43,6 @@ struct ARENA {
     int32_t high = 0;          // high mark: PROJ_VERTEX records grow down from arena_bytes
     int32_t corners_open = 0;  // corners written at the low mark for the polygon in progress
     uint8_t room = 1;          // cleared when the arena is nearly full or a list is full
-    uint8_t failed = 0;        // the polygon in progress could not get arena space
     PROJ_VERTEX* proj_pool = nullptr;
     int32_t nproj = 0;
     VISPOLY* vispoly_pool = nullptr;

@@ -49,7 +49,6 @@ struct ARENA_BLOCK {
 };
 
 ARENA_BLOCK* arena_block = nullptr;
-uint16_t frame_orientation = 0;
 int16_t point_buffer[2 * render_max_outline] = {};
 
 [[noreturn]] void out_of_memory() {
@@ -148,7 +147,6 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     if (!depth_pass(p)) {
         return;
     }
-    arena.failed = 0;
     CLIP_LIST clip;
     if (!gather(p, &clip)) {
         return;
@@ -246,7 +244,6 @@ void reset_render() {
 void render(OBJLIST* list, VIEW* view) {
     arena_reset();
     load_frame_constants(view);
-    frame_orientation = view->orientation;
     wireframe = (view->flags & VIEW_WIREFRAME) ? 1 : 0;
     set_light_position(view->lx, view->ly, view->lz);
 
@@ -304,7 +301,7 @@ void submit_poly(VISPOLY* vp, int32_t key) {
     if (count < 1 || count > render_max_outline) {
         return;  // never listed by render; a hand-made record must fit the point buffer
     }
-    const bool reverse = frame_orientation == 1 || frame_orientation == 2;
+    const bool reverse = frame.orientation == 1 || frame.orientation == 2;
     for (int k = 0; k < count; ++k) {
         const PROJ_VERTEX* p = vp->corners[reverse ? count - 1 - k : k];
         point_buffer[2 * k] = to_pixel(p->sx);

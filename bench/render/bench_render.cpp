@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "objects/objects.h"
 #include "render/hooks.h"
 #include "render/render.h"
 #include "scene.h"
@@ -37,6 +38,50 @@ void BM_frame(benchmark::State& state, const char* file) {
 void BM_geometry_only(benchmark::State& state, const char* file) {
     frame_of(state, file, false);
 }
+
+// N small lit quads of equal size spread over the window: the frame cost against the
+// number of polygons drawn, fitted by the library (should come out O(N)). Quads with
+// corners of their own take 120 arena bytes each, so a frame holds about 540 of them.
+void BM_polygon_count(benchmark::State& state) {
+    bench_graphics_setup();
+    const int n = static_cast<int>(state.range(0));
+    BENCH_SCENE scene;
+    scene.view = viewer_camera();
+    constexpr int per_object = 400;  // 1600 vertices: within an object's limit
+    for (int first = 0; first < n; first += per_object) {
+        const int count = n - first < per_object ? n - first : per_object;
+        OBJECT* obj =
+            new_obj(static_cast<int16_t>(4 * count), static_cast<int16_t>(count), "quads");
+        for (int j = 0; j < count; ++j) {
+            const int i = first + j;
+            const int32_t x = -1050 + (i % 50) * 42, y = -840 + (i / 50) * 56, z = (i * 37) % 500;
+            add_vertex(obj, x, y, z);
+            add_vertex(obj, x + 30, y, z);
+            add_vertex(obj, x + 30, y + 20, z);
+            add_vertex(obj, x, y + 20, z);
+            POLY* p = add_poly(obj, static_cast<uint16_t>(0x1100 + ((i % 15) << 8) + 0xC0), 4);
+            for (int16_t k = 0; k < 4; ++k) {
+                add_point(obj, p, static_cast<int16_t>(4 * j + k));
+            }
+        }
+        compute_obj(obj);
+        set_object_sorting(obj, 0);
+        scene.objects.push_back(obj);
+        add_to_objlist(&scene.list, obj);
+    }
+    int polys = 0;
+    for (auto _ : state) {
+        polys = draw_frame(&scene);
+    }
+    state.counters["polys"] = polys;
+    state.SetComplexityN(polys);
+    free_scene(&scene);
+}
+BENCHMARK(BM_polygon_count)
+    ->RangeMultiplier(2)
+    ->Range(32, 512)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_CAPTURE(BM_frame, cube1, "cube1.plg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_frame, cubes, "cubes.plg")->Unit(benchmark::kMicrosecond);
