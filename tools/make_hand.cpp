@@ -80,8 +80,8 @@ Mesh finger_mesh(double len, double r0, double r1, bool tip) {
 // The palm from the wrist (y = 0) to the knuckles, a rounded slab whose top arches.
 Mesh palm_mesh() {
     Mesh m;
-    const int n = 12;
-    const double p = 3.2;
+    const int n = 16;
+    const double p = 2.3;
     struct Level {
         double y, w, t;
     };

@@ -134,7 +134,7 @@ TEST_F(Hand, PolygonCountAndColours) {
             nails += c == 0x13FF;
         }
     }
-    EXPECT_EQ(polygons, 458);
+    EXPECT_EQ(polygons, 482);
     EXPECT_GE(polygons, 200);
     EXPECT_LE(polygons, 600);
     EXPECT_EQ(nails, 5 * 2);
