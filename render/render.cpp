@@ -281,11 +281,12 @@ void render(OBJLIST* list, VIEW* view) {
         const int s = npols;
         current_sorting = obj->sorting;
         process_object(obj, vispolys);
-        if (!arena.room) {
-            break;
-        }
+        // What was listed before the room ran out is still sorted and drawn.
         if (npols - s > 1) {
             sort_range(vispolys, s, npols - 1);
+        }
+        if (!arena.room) {
+            break;
         }
     }
 
