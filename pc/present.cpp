@@ -31,7 +31,7 @@ bool due_now() {
         return true;
     }
     int64_t now = real_now_ns();
-    if (presenter.have_last && now - presenter.last_real_ns < 1000000000 / limit) {
+    if (presenter.last_real_ns != 0 && now - presenter.last_real_ns < 1000000000 / limit) {
         return false;
     }
     presenter.last_real_ns = now;

@@ -1,5 +1,10 @@
 // Extra views of the emulated PC for the host, the BGI library and tests: the visible page
 // of the VGA adapter, its latches, and how present points reach the display backend.
+//
+// Threads: video memory, the sequencer, the graphics controller and the DAC belong to the
+// program's thread (drawing is plain stores). An interrupt handler may write the CRT
+// controller (a page flip, as the stereo-glasses switch does), the interval timer, the
+// interrupt controller and the device ports; those are safe from any thread.
 #pragma once
 
 #include <cstdint>

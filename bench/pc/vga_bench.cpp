@@ -92,4 +92,23 @@ void BM_visible_page_snapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_visible_page_snapshot);
 
+// One read of the timer's counter port: the unit of the glove link's calibrated waits.
+void BM_timer_port_read(benchmark::State& state) {
+    pc_reset();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inp(0x40));
+    }
+}
+BENCHMARK(BM_timer_port_read);
+
+// One read of the input status register with nothing to present.
+void BM_input_status_read(benchmark::State& state) {
+    unchained_latched(0x2A);
+    inp(0x3DA);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(inp(0x3DA));
+    }
+}
+BENCHMARK(BM_input_status_read);
+
 }  // namespace

@@ -148,6 +148,28 @@ INSTANTIATE_TEST_SUITE_P(
                       key_case{hid_right_shift, true, 0}, key_case{-1, false, 0},
                       key_case{1000, false, 0}, key_case{0, false, 0}));
 
+TEST(Keymap, EveryLetterAndDigitHasItsCharacterAndADistinctScanCode) {
+    std::set<int> scans;
+    for (int i = 0; i < 26; ++i) {
+        uint16_t plain = pc_key_from_hid(hid_a + i, false);
+        uint16_t shifted = pc_key_from_hid(hid_a + i, true);
+        EXPECT_EQ(plain & 0xFF, 'a' + i);
+        EXPECT_EQ(shifted & 0xFF, 'A' + i);
+        EXPECT_EQ(plain >> 8, shifted >> 8);
+        EXPECT_TRUE(scans.insert(plain >> 8).second) << char('a' + i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        uint16_t code = pc_key_from_hid(hid_1 + i, false);
+        EXPECT_EQ(code & 0xFF, i == 9 ? '0' : '1' + i);
+        EXPECT_EQ(code >> 8, 2 + i);
+        EXPECT_TRUE(scans.insert(code >> 8).second);
+    }
+    for (int f = 0; f < 12; ++f) {
+        EXPECT_EQ(pc_key_from_hid(hid_f1 + f, false) & 0xFF, 0) << "F" << f + 1;
+        EXPECT_NE(pc_key_from_hid(hid_f1 + f, false), pc_key_from_hid(hid_f1 + f, true));
+    }
+}
+
 TEST(Mouse, ResetReportsWhetherAPointingSourceIsAttached) {
     pc_reset();
     pc_mouse_update(false, 0, 0, 0);

@@ -260,6 +260,38 @@ TEST_F(TimerTest, NoFurtherInterruptUntilEndOfInterrupt) {
     enable_interrupts();
 }
 
+TEST_F(TimerTest, OneShotModeInterruptsOnceAtTerminalCount) {
+    handler_increments = 0;
+    set_vector(8, &counting_handler);
+    program_channel0(0x30, 11932);  // mode 0: one interrupt after 10 ms
+    std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    EXPECT_EQ(handler_increments.load(), 1);
+    disable_interrupts();
+    set_vector(8, bios_handler);
+    enable_interrupts();
+}
+
+TEST_F(TimerTest, LowByteOnlyAccessLoadsAndReadsOneByte) {
+    disable_interrupts();
+    outp(0x43, 0x14);  // channel 0, low byte only, rate generator
+    outp(0x40, 200);
+    enable_interrupts();
+    for (int i = 0; i < 20; ++i) {
+        uint8_t v = inp(0x40);
+        EXPECT_GE(v, 1);
+        EXPECT_LE(v, 200);
+    }
+}
+
+TEST_F(TimerTest, ResetRestoresTheDefaultRateAndVectors) {
+    program_channel0(0x36, 0x5555);
+    set_vector(8, &counting_handler);
+    pc_reset();
+    EXPECT_EQ(get_vector(8), &bios_timer_tick);
+    double rate = measured_rate(&timing_handler, std::chrono::milliseconds(600));
+    EXPECT_NEAR(rate, 18.2, 1.0);
+}
+
 TEST_F(TimerTest, MaskedTimerInterruptIsNotDelivered) {
     handler_increments = 0;
     program_channel0(0x34, 1193);
