@@ -1,0 +1,260 @@
+// The viewer: start-up with head-tracker calibration, the main loop, the orbiting camera,
+// key commands, the frame cycle and the exit handler.
+#include "apps/handview/viewer.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "colour/colour.h"
+#include "display/display.h"
+#include "files/files.h"
+#include "host/host.h"
+#include "math/fixed.h"
+#include "math/matrix.h"
+#include "objects/objects.h"
+#include "pc/pc.h"
+#include "render/render.h"
+#include "segments/segments.h"
+#include "ui/popup.h"
+
+VIEW our_view;
+VIEW* current_view = nullptr;
+OBJLIST* objlist = nullptr;
+SEGMENT* hand_segment = nullptr;
+SEGMENT* hand_array[hand_slot_count] = {};
+
+int16_t execution = 1;
+int16_t redraw = 1;
+int16_t visual_page = 0;
+int16_t shifted = 0;
+
+uint8_t tiltmiddle = 0;
+uint8_t panmiddle = 0;
+uint8_t tiltcurrent = 0;
+uint8_t pancurrent = 0;
+
+int32_t center_x = 0;
+int32_t center_y = 0;
+int32_t center_z = 0;
+int32_t center_d = 10000;
+int32_t latitude = 0;
+int32_t longitude = 0;
+int32_t center_roll = 0;
+
+namespace {
+
+// Head-tracker card: an 8255 with an 8-bit converter behind port C.
+constexpr uint16_t tracker_port_a = 0x280;
+constexpr uint16_t tracker_select = 0x281;
+constexpr uint16_t tracker_result = 0x282;
+constexpr uint16_t tracker_control = 0x283;
+constexpr int pan_channel = 0;
+constexpr int tilt_channel = 1;
+constexpr int dead_band = 5;
+
+}  // namespace
+
+void init_view() {
+    our_view.ex = 0;
+    our_view.ey = 0;
+    our_view.ez = -10000;
+    our_view.zoom = 0x90000;
+    our_view.lx = 1000;
+    our_view.ly = 15000;
+    our_view.lz = -5000;
+    our_view.left = 0;
+    our_view.right = 319;
+    our_view.top = 0;
+    our_view.bottom = 199;
+    our_view.hither = 1;
+    our_view.yon = 100000;
+    our_view.aspect = 0xCCCC;
+}
+
+namespace {
+
+uint8_t read_tracker(int channel) {
+    outp(tracker_select, static_cast<uint8_t>(channel));
+    delay_ms(10);
+    return inp(tracker_result);
+}
+
+// The angle (reading - middle) x 2 degrees: that 16-bit count in the upper half.
+int32_t tracker_angle(uint8_t reading, uint8_t middle) {
+    const uint16_t degrees = static_cast<uint16_t>((reading - middle) * 2);
+    return static_cast<int32_t>(static_cast<uint32_t>(degrees) << 16);
+}
+
+}  // namespace
+
+void closeall() {
+    exit_graphics();
+    reset_render();
+}
+
+// Places the camera on its orbit: the centre lies straight ahead at distance center_d.
+void polar_compute() {
+    MATRIX m;
+    MATRIX inverse;
+    make_matrix(m, longitude, latitude, center_roll, 0, 0, 0);
+    inverse_matrix(m, inverse);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = wrap_neg32(center_d);
+    matrix_point(inverse, &x, &y, &z);
+    current_view->ex = wrap_add32(x, center_x);
+    current_view->ey = wrap_add32(y, center_y);
+    current_view->ez = wrap_add32(z, center_z);
+    current_view->pan = latitude;
+    current_view->tilt = longitude;
+    current_view->roll = center_roll;
+}
+
+void process_tilt(uint8_t reading) {
+    longitude = tracker_angle(reading, tiltmiddle);
+    polar_compute();
+    compute_view_factors(current_view);
+    tiltcurrent = reading;
+    redraw = 1;
+}
+
+void process_pan(uint8_t reading) {
+    latitude = tracker_angle(reading, panmiddle);
+    polar_compute();
+    compute_view_factors(current_view);
+    pancurrent = reading;
+    redraw = 1;
+}
+
+uint16_t getkey() {
+    shifted = static_cast<int16_t>(bios_shift_state() & 3);
+    const uint16_t code = bios_read_key();
+    if ((code & 0xFF) != 0) {
+        return code & 0xFF;
+    }
+    return shifted != 0 ? static_cast<uint16_t>(code | 1) : code;
+}
+
+void handle_key(uint16_t key) {
+    switch (key) {
+        case 't':
+            rel_move_segment(hand_segment, 50, 0, 0);
+            break;
+        case 'T':
+            rel_move_segment(hand_segment, -50, 0, 0);
+            break;
+        case 'f':
+        case 'F':
+            // A figure may leave slot 2 empty; then f and F do nothing.
+            if (hand_array[2] == nullptr) {
+                return;
+            }
+            rel_move_segment(hand_array[2], 0, key == 'f' ? 50 : -50, 0);
+            break;
+        case 'x':
+            abs_rot_segment(hand_segment, 0x2D0000, 0, 0);
+            break;
+        case 'X':
+            rel_rot_segment(hand_segment, static_cast<int32_t>(0xFFD30000u), 0, 0);
+            break;
+        case 'q':
+        case 'Q': {
+            popmsg("Do you wish to quit? (y/n)");
+            const uint16_t answer = getkey();
+            if (answer == 'y' || answer == 'Y') {
+                execution = 0;
+            } else {
+                redraw = 1;
+            }
+            return;
+        }
+        default:
+            return;
+    }
+    update_segment(hand_segment);
+    redraw = 1;
+}
+
+void new_display() {
+    visual_page = static_cast<int16_t>(visual_page == 2 ? 0 : visual_page + 1);
+    clear_display(visual_page);
+    set_drawpage(visual_page);
+    render(objlist, current_view);
+    set_vidpage(visual_page, 0);
+    redraw = 0;
+}
+
+void load_hand() {
+    FILE* in = std::fopen("hand.fig", "r");
+    if (in == nullptr) {
+        std::exit(1);
+    }
+    set_readseg_objlist(objlist);
+    set_readseg_seglist(hand_array, hand_slot_count);
+    hand_segment = readseg(in, nullptr);
+    if (hand_segment == nullptr) {
+        std::fclose(in);
+        std::exit(1);
+    }
+    update_segment(hand_segment);
+    std::fclose(in);
+}
+
+void main_loop_pass() {
+    if (bios_key_ready()) {
+        handle_key(getkey());
+    }
+    if (redraw != 0) {
+        new_display();
+    }
+    // Readings move by more than the dead band before they count.
+    const uint8_t tilt = read_tracker(tilt_channel);
+    if (std::abs(static_cast<int16_t>(tilt - tiltcurrent)) > dead_band) {
+        process_tilt(tilt);
+    }
+    const uint8_t pan = read_tracker(pan_channel);
+    if (std::abs(static_cast<int16_t>(pan - pancurrent)) > dead_band) {
+        process_pan(pan);
+    }
+}
+
+void main_loop() {
+    while (execution != 0) {
+        main_loop_pass();
+    }
+}
+
+int viewer_main(int argc, char** argv) {
+    host_init(argc, argv, "handview");
+    init_view();
+
+    outp(tracker_control, 0x89);
+    outp(tracker_port_a, 0);
+    outp(tracker_select, 0);
+    std::printf("Stand with your hand in an upright forward looking position\n");
+    std::printf("While I find the position of your head. (approx. 6 seconds)\n");
+    std::fflush(stdout);
+    delay_ms(5000);
+    panmiddle = pancurrent = read_tracker(pan_channel);
+    tiltmiddle = tiltcurrent = read_tracker(tilt_channel);
+    std::printf("Thank You!");
+    std::fflush(stdout);
+
+    current_view = &our_view;
+    compute_view_factors(current_view);
+    setup_render();
+    std::atexit(closeall);
+    objlist = new_objlist();
+    if (enter_graphics() != 0) {
+        std::fprintf(stderr, "could not enter graphics mode\n\n");
+        std::exit(1);
+    }
+    compute_view_factors(current_view);
+    set_colors();
+    screen_clear_color = 0;
+    load_hand();
+    redraw = 1;
+    main_loop();
+    delete_segment(hand_segment, nullptr);
+    return 0;
+}

@@ -1,0 +1,40 @@
+// handview's program state and operations, in one module so that tests can drive them.
+#pragma once
+
+#include <cstdint>
+
+#include "objects/objects.h"
+#include "render/view.h"
+#include "segments/segments.h"
+
+inline constexpr int hand_slot_count = 14;
+
+extern VIEW our_view;
+extern VIEW* current_view;
+extern OBJLIST* objlist;
+extern SEGMENT* hand_segment;
+extern SEGMENT* hand_array[hand_slot_count];
+extern int16_t execution;
+extern int16_t redraw;
+extern int16_t visual_page;
+extern int16_t shifted;
+extern uint8_t tiltmiddle, panmiddle, tiltcurrent, pancurrent;
+extern int32_t center_x, center_y, center_z, center_d;
+extern int32_t latitude, longitude, center_roll;
+
+// Start values of the camera.
+void init_view();
+// Whole program: start-up, main loop, shut-down; returns the exit status.
+int viewer_main(int argc, char** argv);
+void main_loop();
+// One pass of the main loop (key, redraw, tilt channel, pan channel).
+void main_loop_pass();
+void polar_compute();
+void process_tilt(uint8_t reading);
+void process_pan(uint8_t reading);
+// Waits for a key: its character code, or scan code x 256 (bit 0 set with shift held).
+uint16_t getkey();
+void handle_key(uint16_t key);
+void new_display();
+void load_hand();
+void closeall();

@@ -1,0 +1,146 @@
+// handview run as a program: headless, the tracker fixed at the middle, keys from a
+// script. Its exit status, its start-up text and the frames it shows.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/png_file.h"
+
+namespace {
+
+struct run_result {
+    int status = -1;
+    std::string out;
+};
+
+// Runs handview in `dir` with the given options; its standard output is collected.
+run_result run_handview(const std::string& dir, const std::vector<std::string>& args) {
+    run_result result;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], STDOUT_FILENO);
+        close(fds[0]);
+        close(fds[1]);
+        if (chdir(dir.c_str()) != 0) {
+            _exit(126);
+        }
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(HANDVIEW));
+        for (const std::string& a : args) {
+            argv.push_back(const_cast<char*>(a.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(HANDVIEW, argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
+        result.out.append(buffer, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string temp_dir(const char* stem) {
+    std::string pattern = testing::TempDir() + stem + "-XXXXXX";
+    return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+}
+
+std::vector<std::string> frames_in(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) {
+        names.push_back(e.path().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+const std::vector<std::string> headless = {"--display",     "headless",     "--tracker",
+                                           "fixed:128,128", "--time-scale", "20"};
+
+const char* const startup_text =
+    "Stand with your hand in an upright forward looking position\n"
+    "While I find the position of your head. (approx. 6 seconds)\n"
+    "Thank You!";
+
+}  // namespace
+
+TEST(handview_program, frames_of_rest_view_t_x_and_the_quit_question_match_the_golden_ones) {
+    const std::string out = temp_dir("handview-frames");
+    std::vector<std::string> args = headless;
+    args.insert(args.end(),
+                {"--snapshots", out, "--keys", "{wait 50}t{wait 50}x{wait 50}q{wait 50}y"});
+    const run_result r = run_handview(DATA_DIR, args);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, startup_text);
+
+    // Entering graphics shows the cleared page twice (mode, then palette); then one frame
+    // per change: the rest view, after t, after x, and the quit question over the last.
+    const std::vector<std::string> frames = frames_in(out);
+    ASSERT_EQ(frames.size(), 6u);
+    const char* golden[] = {"rest.png", "after_t.png", "after_x.png", "quit_question.png"};
+    // After a deliberate change of the picture (model, renderer, palette), run once with
+    // HANDVIEW_UPDATE_GOLDEN=1 to rewrite the golden frames, and look at them.
+    if (std::getenv("HANDVIEW_UPDATE_GOLDEN") != nullptr) {
+        for (int i = 0; i < 4; ++i) {
+            std::filesystem::copy_file(frames[static_cast<size_t>(i) + 2],
+                                       std::string(GOLDEN_DIR) + "/" + golden[i],
+                                       std::filesystem::copy_options::overwrite_existing);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        png_picture got;
+        png_picture want;
+        std::string error;
+        ASSERT_TRUE(read_png(frames[static_cast<size_t>(i) + 2], &got, &error)) << error;
+        ASSERT_TRUE(read_png(std::string(GOLDEN_DIR) + "/" + golden[i], &want, &error)) << error;
+        EXPECT_EQ(got.width, 320);
+        EXPECT_EQ(got.height, 200);
+        EXPECT_TRUE(got.indexes == want.indexes) << golden[i];
+        EXPECT_TRUE(got.palette == want.palette) << golden[i];
+    }
+    std::filesystem::remove_all(out);
+}
+
+TEST(handview_program, an_extended_key_changes_nothing_and_another_answer_redraws) {
+    const std::string out = temp_dir("handview-keys");
+    std::vector<std::string> args = headless;
+    args.insert(args.end(), {"--snapshots", out, "--keys", "{wait 50}{F1}{wait 50}qn{wait 50}qy"});
+    const run_result r = run_handview(DATA_DIR, args);
+    EXPECT_EQ(r.status, 0);
+    // cleared page x 2, rest view, question, rest view again (n), question again.
+    const std::vector<std::string> frames = frames_in(out);
+    ASSERT_EQ(frames.size(), 6u);
+    png_picture rest;
+    png_picture again;
+    std::string error;
+    ASSERT_TRUE(read_png(frames[2], &rest, &error)) << error;
+    ASSERT_TRUE(read_png(frames[4], &again, &error)) << error;
+    EXPECT_TRUE(rest.indexes == again.indexes);
+    std::filesystem::remove_all(out);
+}
+
+TEST(handview_program, without_hand_fig_the_program_ends_with_status_one) {
+    const std::string empty = temp_dir("handview-empty");
+    std::vector<std::string> args = headless;
+    args.insert(args.end(), {"--keys", "qy"});
+    const run_result r = run_handview(empty, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, startup_text);
+    std::filesystem::remove_all(empty);
+}
