@@ -2,6 +2,7 @@
 // PLG and colour-map files it can name; the tree is updated, written, read back and freed.
 // Inputs naming a path (any '/') are skipped, so that nothing outside the folder is opened;
 // nothing is ever written to a file.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -16,6 +17,7 @@
 namespace {
 
 char scratch[] = "/tmp/fuzz_fig.XXXXXX";
+int home = -1;  // the directory the fuzzer was started in, for its corpus paths
 
 struct ScratchFile {
     const char* name;
@@ -32,11 +34,19 @@ const ScratchFile scratch_files[] = {
     {"d.map", ""},
 };
 
-void remove_scratch() {
-    for (const ScratchFile& f : scratch_files) {
-        unlink(f.name);
+void go_home() {
+    if (fchdir(home) != 0) {
+        std::abort();
     }
-    if (chdir("/") == 0) {
+}
+
+void remove_scratch() {
+    if (chdir(scratch) == 0) {
+        for (const ScratchFile& f : scratch_files) {
+            unlink(f.name);
+        }
+    }
+    if (fchdir(home) == 0) {
         rmdir(scratch);
     }
 }
@@ -45,7 +55,8 @@ void remove_scratch() {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fill_sine();
-    if (mkdtemp(scratch) == nullptr || chdir(scratch) != 0) {
+    home = open(".", O_RDONLY | O_DIRECTORY);
+    if (home < 0 || mkdtemp(scratch) == nullptr || chdir(scratch) != 0) {
         std::abort();
     }
     for (const ScratchFile& f : scratch_files) {
@@ -57,6 +68,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
         std::fclose(out);
     }
     std::atexit(remove_scratch);
+    // Figures are read inside the folder; libFuzzer's own files stay where it started.
+    go_home();
     return 0;
 }
 
@@ -64,8 +77,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0 || std::memchr(data, '/', size) != nullptr) {
         return 0;
     }
+    if (chdir(scratch) != 0) {
+        std::abort();
+    }
     FILE* in = fmemopen(const_cast<uint8_t*>(data), size, "r");
     if (in == nullptr) {
+        go_home();
         return 0;
     }
     OBJLIST* list = new_objlist();
@@ -77,6 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(in);
     if (root == nullptr) {
         del_objlist(list);
+        go_home();
         return 0;
     }
     update_segment(root);
@@ -109,5 +127,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     del_objlist(list);
     std::free(text);
+    go_home();
     return 0;
 }
