@@ -144,6 +144,21 @@ TEST_F(Plg, VertexCoordinatesAreScaledTruncatedAndShifted) {
     }
 }
 
+TEST_F(Plg, LoadSettingsLastUntilTheyAreSetAgain) {
+    set_loadplg_scale(2, 2, 2);
+    set_loadplg_offset(1, 1, 1);
+    const std::string text = "v 1 1\n10 20 30\n0x1100 1 0\n";
+    for (int i = 0; i < 3; i++) {
+        OBJECT* o = load(text);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(world_vertices(o)[0], (Vertex{21, 41, 61})) << "load " << i;
+    }
+    set_loadplg_scale(1, 1, 1);
+    OBJECT* o = load(text);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(world_vertices(o)[0], (Vertex{11, 21, 31}));
+}
+
 TEST_F(Plg, PolygonLinesGiveColourAndCornersAndIgnoreTheRest) {
     struct Case {
         const char* line;
