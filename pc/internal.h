@@ -15,9 +15,12 @@ struct vga_adapter {
     uint32_t mem[65536] = {};  // one word per byte offset, plane p in byte p
     uint32_t latch = 0;
     uint32_t map_mask32 = 0xFFFFFFFFu;  // map mask expanded: 0xFF in byte p if plane p enabled
-    uint32_t bit_mask32 = 0xFFFFFFFFu;  // bit mask repeated in all four bytes
-    uint8_t read_plane = 0;             // graphics controller read map select & 3
-    bool chained = false;               // sequencer memory mode chain-4 bit
+    // The bit mask repeated in all four bytes; 0 in write mode 1 (latch copy). Write modes
+    // 2 and 3, set/reset, rotation, the logical functions and read mode 1 are not
+    // modelled: the system's code uses none of them.
+    uint32_t bit_mask32 = 0xFFFFFFFFu;
+    uint8_t read_plane = 0;  // graphics controller read map select & 3
+    bool chained = false;    // sequencer memory mode chain-4 bit
     uint8_t seq_index = 0;
     uint8_t seq[8] = {};
     uint8_t gc_index = 0;

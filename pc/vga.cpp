@@ -17,6 +17,7 @@ namespace {
 constexpr uint8_t seq_map_mask = 2;
 constexpr uint8_t seq_memory_mode = 4;
 constexpr uint8_t gc_read_map = 4;
+constexpr uint8_t gc_mode = 5;
 constexpr uint8_t gc_bit_mask = 8;
 constexpr uint8_t crtc_start_high = 0x0C;
 constexpr uint8_t crtc_start_low = 0x0D;
@@ -42,8 +43,10 @@ void seq_write(uint8_t index, uint8_t value) {
 
 void gc_write(uint8_t index, uint8_t value) {
     vga.gc[index & 15] = value;
-    if ((index & 15) == gc_bit_mask) {
-        vga.bit_mask32 = value * 0x01010101u;
+    if ((index & 15) == gc_bit_mask || (index & 15) == gc_mode) {
+        // Write mode 1 stores the latches whatever the bit mask: the same as bit mask 0.
+        bool latch_copy = (vga.gc[gc_mode] & 3) == 1;
+        vga.bit_mask32 = latch_copy ? 0 : vga.gc[gc_bit_mask] * 0x01010101u;
     } else if ((index & 15) == gc_read_map) {
         vga.read_plane = value & 3;
     }
@@ -170,7 +173,7 @@ void vga_enter_mode13(bool clear) {
     seq_write(seq_map_mask, 0x0F);
     seq_write(seq_memory_mode, 0x0E);
     gc_write(gc_read_map, 0);
-    gc_write(5, 0x40);
+    gc_write(gc_mode, 0x40);
     gc_write(6, 0x05);
     gc_write(gc_bit_mask, 0xFF);
     vga.crtc[0x13].store(40, std::memory_order_relaxed);
@@ -186,7 +189,7 @@ void vga_enter_text_mode() {
     seq_write(seq_map_mask, 0x0F);
     seq_write(seq_memory_mode, 0x02);
     gc_write(gc_read_map, 0);
-    gc_write(5, 0x10);
+    gc_write(gc_mode, 0x10);
     gc_write(6, 0x0E);
     gc_write(gc_bit_mask, 0xFF);
     vga.crtc[0x13].store(40, std::memory_order_relaxed);

@@ -128,6 +128,17 @@ TEST_F(VgaTest, BitMaskSelectsDataLatchOrAMerge) {
     }
 }
 
+TEST_F(VgaTest, WriteModeOneStoresTheLatchesWhateverTheBitMask) {
+    set_bit_mask(0xFF);
+    vmem_read(0xFF00 + 0x33);
+    outpw(0x3CE, 0x4105);  // graphics mode: write mode 1
+    vmem_write(0x1000, 0xEE);
+    EXPECT_EQ(vga_plane_word(0x1000), 0x33333333u);
+    outpw(0x3CE, 0x4005);  // back to write mode 0: the bit mask applies again
+    vmem_write(0x1000, 0xEE);
+    EXPECT_EQ(vga_plane_word(0x1000), 0xEEEEEEEEu);
+}
+
 TEST_F(VgaTest, ReadMapSelectChoosesThePlaneAndEveryReadLoadsAllLatches) {
     const uint16_t o = 0x4321;
     for (int p = 0; p < 4; ++p) {
