@@ -1,8 +1,13 @@
 // The device backends chosen by the options: head tracker, glove link, serial port.
 // Each device's own file adds its part here.
 #include "host/host.h"
+#include "host/parallel_select.h"
 #include "host/tracker.h"
+#include "pc/bgi.h"
 
 void host_attach_devices(const host_config& config) {
     attach_tracker(config);
+    host_attach_glove(config.glove, config.time_scale);
+    // The glove utilities' graphics cannot start when a window was asked for in vain.
+    bgi_set_graphics_available(config.display != display_choice::window || host_windowed());
 }
