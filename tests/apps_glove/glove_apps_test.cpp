@@ -286,9 +286,12 @@ TEST(glovetrack, square_follows_and_freezes) {
 TEST(glovetrack, no_graphics_ends_with_status_1) {
     const fs::path dir = work_dir("track-nographics");
     const std::string out = (dir / "out.txt").string();
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                            program("glovetrack") + " --display window --glove none > " + out +
-                            " 2>/dev/null";
+    // No X display to open a window on. (SDL keeps a few bytes of its failed start-up,
+    // which the leak checker of a sanitizer build would turn into another exit status.)
+    const std::string cmd =
+        "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "
+        "ASAN_OPTIONS=detect_leaks=0 " +
+        program("glovetrack") + " --display window --glove none > " + out + " 2>/dev/null";
     EXPECT_EQ(run(cmd), 1);
     std::ifstream text(out);
     std::string all((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
