@@ -1,0 +1,113 @@
+// Head-tracker sources: option values, fixed readings, the sweep, OpenTrack poses.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/tracker.h"
+
+TEST(tracker, option_values_are_checked) {
+    struct {
+        const char* spec;
+        bool ok;
+    } cases[] = {
+        {"sweep", true},    {"fixed:128,128", true}, {"fixed:0,255", true},  {"fixed:256,0", false},
+        {"fixed:1", false}, {"fixed:-1,4", false},   {"fixed:a,b", false},   {"sweep:3", false},
+        {"wobble", false},  {"opentrack:0", false},  {"opentrack:x", false}, {"joystick:q", false},
+        {"", false}};
+    for (const auto& c : cases) {
+        std::string error;
+        tracker_backend* t = make_tracker(c.spec, &error);
+        EXPECT_EQ(t != nullptr, c.ok) << c.spec;
+        EXPECT_EQ(error.empty(), c.ok) << c.spec << ": " << error;
+        free_tracker(t);
+    }
+}
+
+TEST(tracker, fixed_readings_per_channel) {
+    std::string error;
+    tracker_backend* t = make_tracker("fixed:17,230", &error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_EQ(t->read_channel(0), 17);
+    EXPECT_EQ(t->read_channel(1), 230);
+    EXPECT_EQ(t->read_channel(0), 17);
+    free_tracker(t);
+}
+
+TEST(tracker, sweep_starts_at_rest_and_moves_smoothly_within_range) {
+    int pan = 0;
+    int tilt = 0;
+    sweep_reading(0, &pan, &tilt);
+    EXPECT_EQ(pan, 128);
+    EXPECT_EQ(tilt, 128);
+    sweep_reading(1, &pan, &tilt);
+    EXPECT_EQ(pan, 128);
+    EXPECT_EQ(tilt, 128);
+    int last_pan = pan;
+    int lowest = 255;
+    int highest = 0;
+    for (long step = 2; step < 2000; ++step) {
+        sweep_reading(step, &pan, &tilt);
+        EXPECT_LE(std::abs(pan - last_pan), 1) << step;  // no jumps
+        last_pan = pan;
+        lowest = std::min(lowest, pan);
+        highest = std::max(highest, pan);
+        EXPECT_GE(tilt, 0);
+        EXPECT_LE(tilt, 255);
+    }
+    EXPECT_LT(lowest, 128 - 5);  // it leaves the dead band both ways
+    EXPECT_GT(highest, 128 + 5);
+}
+
+TEST(tracker, opentrack_angles_become_readings) {
+    struct {
+        double degrees;
+        int reading;
+    } cases[] = {{0, 128},   {20, 138},  {-20, 118}, {1.5, 128}, {-0.5, 127},
+                 {254, 255}, {400, 255}, {-256, 0},  {-1000, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(opentrack_reading(c.degrees), c.reading) << c.degrees;
+    }
+}
+
+TEST(tracker, opentrack_poses_arrive_over_udp) {
+    // Find a free port on loopback, then let the tracker take it.
+    int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t len = sizeof addr;
+    getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
+    close(probe);
+    const int port = ntohs(addr.sin_port);
+
+    std::string error;
+    tracker_backend* t = make_tracker("opentrack:" + std::to_string(port), &error);
+    ASSERT_NE(t, nullptr) << error;
+    EXPECT_EQ(t->read_channel(0), 128);  // nothing received yet: the middle
+    EXPECT_EQ(t->read_channel(1), 128);
+
+    int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    const double first[6] = {1, 2, 3, 10.0, -30.0, 5};
+    const double second[6] = {1, 2, 3, 40.0, 6.0, 5};
+    const char junk[7] = "abcdef";  // not a pose: ignored
+    sendto(sender, first, sizeof first, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    sendto(sender, junk, sizeof junk, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    sendto(sender, second, sizeof second, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    close(sender);
+    usleep(20000);
+    EXPECT_EQ(t->read_channel(0), 148);  // the latest pose counts: yaw 40
+    EXPECT_EQ(t->read_channel(1), 131);  // pitch 6
+    free_tracker(t);
+
+    // The port is free again once the source is released.
+    tracker_backend* again = make_tracker("opentrack:" + std::to_string(port), &error);
+    EXPECT_NE(again, nullptr) << error;
+    free_tracker(again);
+}
