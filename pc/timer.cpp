@@ -167,16 +167,28 @@ void stop_timer_thread() {
     iflag.fetch_or(stopping, std::memory_order_relaxed);
     iflag.notify_all();
     s.cv.notify_all();
-    if (t.get_id() == std::this_thread::get_id()) {
+    bool own_thread = t.get_id() == std::this_thread::get_id();
+    // A handler that enabled interrupts may be waiting to disable them again: let it
+    // finish, then give the caller its disabled state back once no handler can run.
+    bool relock = holds_lock && !own_thread;
+    if (relock) {
+        release_interrupt_lock();
+    }
+    if (own_thread) {
         t.detach();  // exit() called from inside a handler
     } else if (t.joinable()) {
         t.join();
     }
     iflag.fetch_and(~stopping, std::memory_order_relaxed);
-    std::lock_guard<std::mutex> guard(s.m);
-    s.running = false;
-    s.stop = false;
-    thread_started.store(false, std::memory_order_release);
+    {
+        std::lock_guard<std::mutex> guard(s.m);
+        s.running = false;
+        s.stop = false;
+        thread_started.store(false, std::memory_order_release);
+    }
+    if (relock) {
+        disable_interrupts();
+    }
 }
 
 }  // namespace

@@ -330,6 +330,22 @@ TEST_F(TimerTest, StopWhileTheProgramHasInterruptsDisabled) {
     EXPECT_FALSE(pc_timer_running());
 }
 
+TEST_F(TimerTest, StopWhileAHandlerWaitsToDisableAgain) {
+    active = 0;
+    enabling_calls = 0;
+    program_channel0(0x34, 1193);
+    set_vector(8, &enabling_handler);
+    while (active.load() == 0) {
+        std::this_thread::yield();
+    }
+    disable_interrupts();  // the handler sleeps with interrupts enabled: the lock is free
+    pc_timer_stop();       // must not wait for ever on the handler
+    EXPECT_FALSE(pc_timer_running());
+    EXPECT_EQ(active.load(), 0);
+    enable_interrupts();
+    set_vector(8, bios_handler);
+}
+
 TEST_F(TimerTest, DelayWaitsAtLeastItsTimeAndFollowsTheTimeScale) {
     auto t0 = clock_type::now();
     delay_ms(30);
