@@ -1,8 +1,11 @@
 // The BIOS 8 x 8 character font, drawn for this machine: codes 32 to 126, each glyph
 // five columns wide (cell columns 1 to 5) and seven rows high, with row 7 for descenders.
 #include <array>
+#include <atomic>
+#include <cstring>
 
 #include "pc/pc.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -160,8 +163,22 @@ constexpr std::array<uint8_t, 256 * 8> build_font() {
 
 constexpr std::array<uint8_t, 256 * 8> font_8x8 = build_font();
 
+// A font loaded by the host in place of the built-in one.
+uint8_t loaded_font[256 * 8] = {};
+std::atomic<bool> use_loaded{false};
+
 }  // namespace
 
 const uint8_t* bios_font_8x8() {
-    return font_8x8.data();
+    return use_loaded.load(std::memory_order_acquire) ? loaded_font : font_8x8.data();
+}
+
+void pc_set_font_8x8(const uint8_t* glyphs) {
+    if (glyphs == nullptr) {
+        use_loaded.store(false, std::memory_order_release);
+        return;
+    }
+    use_loaded.store(false, std::memory_order_release);
+    std::memcpy(loaded_font, glyphs, sizeof loaded_font);
+    use_loaded.store(true, std::memory_order_release);
 }

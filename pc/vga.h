@@ -47,3 +47,8 @@ display_backend& pc_display();
 // hook is set, present points call it instead of presenting the VGA page. `page_flip` is
 // false; the hook presents through pc_display() when its picture changed. nullptr removes.
 void pc_set_present_hook(void (*hook)(bool page_flip));
+
+// Replaces the BIOS 8 x 8 font (256 glyphs of 8 bytes, top row first, bit 7 leftmost) with
+// a copy of `glyphs`, for a host option; nullptr restores the built-in font. Call it
+// before the program draws text.
+void pc_set_font_8x8(const uint8_t* glyphs);

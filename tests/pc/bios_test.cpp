@@ -10,6 +10,7 @@
 #include "pc/keymap.h"
 #include "pc/pc.h"
 #include "pc/recording.h"
+#include "pc/vga.h"
 
 namespace {
 
@@ -45,6 +46,19 @@ TEST(Font, GlyphsAreTopRowFirstWithBitSevenLeftmost) {
     // '_' sits on the bottom row only.
     EXPECT_EQ(font[8 * '_' + 6], 0x00);
     EXPECT_EQ(font[8 * '_' + 7], 0x7C);
+}
+
+TEST(Font, ALoadedFontReplacesTheBuiltInOneUntilRestored) {
+    const uint8_t* built_in = bios_font_8x8();
+    const uint8_t a_row0 = built_in[8 * 'A'];
+    std::vector<uint8_t> custom(256 * 8, 0x5A);
+    pc_set_font_8x8(custom.data());
+    custom[0] = 0;  // the PC keeps its own copy
+    EXPECT_EQ(bios_font_8x8()[0], 0x5A);
+    EXPECT_EQ(bios_font_8x8()[8 * 'A'], 0x5A);
+    pc_set_font_8x8(nullptr);
+    EXPECT_EQ(bios_font_8x8()[8 * 'A'], a_row0);
+    EXPECT_EQ(bios_font_8x8()[0], 0);
 }
 
 class KeyboardTest : public ::testing::Test {
