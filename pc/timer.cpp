@@ -17,6 +17,7 @@ namespace pc_internal {
 namespace {
 
 constexpr uint32_t ticks_per_day = 0x1800B0;  // the BIOS wraps its count at midnight
+constexpr uint64_t catch_up = 8;              // late interrupts delivered in a burst at most
 
 struct timer_state {
     std::mutex m;
@@ -129,10 +130,12 @@ void timer_main() {
             s.cv.wait_until(lk, deadline, [&] { return s.stop || s.changes != seen; });
             continue;
         }
-        // One interrupt is raised; if several periods went by, the rest are lost, as the
-        // interrupt controller keeps only one request pending.
+        // One interrupt is raised. When the thread woke late (the host's scheduling) the
+        // missed ones follow at once, so the rate holds over time; after a stall of more
+        // than `catch_up` periods the older ones are lost, as the interrupt controller
+        // keeps only one request pending.
         ++k;
-        while (periodic && interrupt_time(sched, k) <= now) {
+        while (periodic && interrupt_time(sched, k + catch_up) <= now) {
             ++k;
         }
         if ((pic_mask.load(std::memory_order_relaxed) & 1) != 0 ||
