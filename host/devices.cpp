@@ -2,12 +2,14 @@
 // Each device's own file adds its part here.
 #include "host/host.h"
 #include "host/parallel_select.h"
+#include "host/serial_termios.h"
 #include "host/tracker.h"
 #include "pc/bgi.h"
 
 void host_attach_devices(const host_config& config) {
     attach_tracker(config);
     host_attach_glove(config.glove, config.time_scale);
+    host_attach_serial(config.serial);
     // The glove utilities' graphics cannot start when a window was asked for in vain.
     bgi_set_graphics_available(config.display != display_choice::window || host_windowed());
 }
