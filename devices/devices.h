@@ -46,20 +46,31 @@ void set_glove_bits(uint16_t value);
 
 // ---- Glove sampler and records --------------------------------------------------------
 
-#pragma pack(push, 1)
+// A 16-bit count kept as two bytes, low byte first, so that the record below has its
+// exact 11-byte layout without packing (and without misaligned 16-bit accesses).
+struct glove_count16 {
+    uint8_t low = 0;
+    uint8_t high = 0;
+    constexpr operator uint16_t() const { return static_cast<uint16_t>(low | high << 8); }
+    constexpr glove_count16& operator=(uint16_t value) {
+        low = static_cast<uint8_t>(value & 0xFF);
+        high = static_cast<uint8_t>(value >> 8);
+        return *this;
+    }
+};
+
 // The kernel driver's glove record: 11 bytes, laid out as the driver hands it out.
 struct GLOVE_DATA {
-    int8_t x = 0;           // across; spike-filtered (when enabled), dead band +-2
-    int8_t y = 0;           // up; as x
-    int8_t z = 0;           // depth; dead band +-1
-    int8_t rot = 0;         // wrist roll; confirmed over three readings (spike filter on)
-    uint8_t fingers = 0;    // finger flexion, as received
-    uint8_t keys = 0;       // keypad code, as received; 0 restarts all filters
-    uint8_t extra[2] = {};  // seventh and eighth packet bytes, as received
-    uint8_t rxflags = 0;    // 0x3F after a packet, then the first byte of a missed attempt
-    uint16_t npackets = 0;  // packets stored since the previous glove_read
+    int8_t x = 0;            // across; spike-filtered (when enabled), dead band +-2
+    int8_t y = 0;            // up; as x
+    int8_t z = 0;            // depth; dead band +-1
+    int8_t rot = 0;          // wrist roll; confirmed over three readings (spike filter on)
+    uint8_t fingers = 0;     // finger flexion, as received
+    uint8_t keys = 0;        // keypad code, as received; 0 restarts all filters
+    uint8_t extra[2] = {};   // seventh and eighth packet bytes, as received
+    uint8_t rxflags = 0;     // 0x3F after a packet, then the first byte of a missed attempt
+    glove_count16 npackets;  // packets stored since the previous glove_read
 };
-#pragma pack(pop)
 static_assert(sizeof(GLOVE_DATA) == 11);
 static_assert(offsetof(GLOVE_DATA, extra) == 6 && offsetof(GLOVE_DATA, npackets) == 9);
 

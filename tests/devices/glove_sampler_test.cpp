@@ -54,6 +54,18 @@ TEST_F(GloveSampler, NothingBeforeTheFirstPacket) {
     }
 }
 
+TEST(GloveRecord, ElevenBytesWithTheCountLowByteFirst) {
+    GLOVE_DATA d;
+    d.npackets = 0x1234;
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&d);
+    EXPECT_EQ(sizeof d, 11u);
+    EXPECT_EQ(bytes[9], 0x34);
+    EXPECT_EQ(bytes[10], 0x12);
+    EXPECT_EQ(d.npackets, 0x1234);
+    d.npackets = static_cast<uint16_t>(d.npackets + 0xEDCCu);
+    EXPECT_EQ(d.npackets, 0) << "wraps at 16 bits";
+}
+
 TEST_F(GloveSampler, InitSendsTheCommandAndTheNextTenCallsDoNothing) {
     glove_init(0);
     EXPECT_EQ(glove.commands(), 1);
