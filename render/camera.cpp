@@ -57,7 +57,8 @@ void initialize_screen_factors(VIEW* v) {
     const uint32_t l = static_cast<uint32_t>(v->left), r = static_cast<uint32_t>(v->right);
     const uint32_t t = static_cast<uint32_t>(v->top), b = static_cast<uint32_t>(v->bottom);
     f.x_center = add_low16((l + r) >> 1, xo_raw);
-    f.y_center = add_low16((t + b) >> 1, yo_raw);
+    // The column sum is halved logically, the row sum arithmetically.
+    f.y_center = add_low16(static_cast<uint32_t>(static_cast<int32_t>(t + b) >> 1), yo_raw);
     const int32_t hw = static_cast<int32_t>(r - l) >> 1;
     const int32_t hh = static_cast<int32_t>(b - t) >> 1;
     f.half_width = hw;

@@ -137,6 +137,39 @@ TEST_F(CameraTest, MirroringNegatesTheOffsetForThePlanesOnly) {
     EXPECT_EQ(v.spare.factors.right_C, sclip_C[135]);
 }
 
+struct CentreCase {
+    const char* name;
+    int32_t left, right, top, bottom;
+    int32_t x_offset, y_offset;
+    int32_t x_center, y_center;
+};
+
+class CentreTest : public CameraTest, public ::testing::WithParamInterface<CentreCase> {};
+
+// The column centre halves the sum logically, the row centre arithmetically; the offset
+// goes into the low 16 bits only.
+TEST_P(CentreTest, ProjectionCentre) {
+    const CentreCase& c = GetParam();
+    VIEW v = viewer_camera();
+    v.left = c.left;
+    v.right = c.right;
+    v.top = c.top;
+    v.bottom = c.bottom;
+    v.x_offset = c.x_offset;
+    v.y_offset = c.y_offset;
+    initialize_screen_factors(&v);
+    EXPECT_EQ(v.spare.factors.x_center, c.x_center);
+    EXPECT_EQ(v.spare.factors.y_center, c.y_center);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CentreTest,
+    ::testing::Values(CentreCase{"viewer", 0, 319, 0, 199, 0, 0, 159, 99},
+                      CentreCase{"negative_sums", -20, 9, -20, 9, 0, 3, 0x7FFFFFFA, -3},
+                      CentreCase{"offset_without_borrow", 0, 319, 0, 199, 0, -100, 159, 0xFFFF},
+                      CentreCase{"offset_without_carry", 0, 319, -2, 1, 0, 2, 159, -65535}),
+    [](const ::testing::TestParamInfo<CentreCase>& i) { return i.param.name; });
+
 TEST_F(CameraTest, EyeMatrixFromAnglesAndPosition) {
     VIEW v = viewer_camera();
     v.pan = 0x5A0000;  // 90 degrees: world +X straight ahead
