@@ -302,7 +302,8 @@ void submit_poly(VISPOLY* vp, int32_t key) {
     if (count < 1 || count > render_max_outline) {
         return;  // never listed by render; a hand-made record must fit the point buffer
     }
-    const bool reverse = frame.orientation == 1 || frame.orientation == 2;
+    // Only 0 (no mirror) and 3 (both) keep the stored order; every other value reverses it.
+    const bool reverse = frame.orientation != 0 && frame.orientation != 3;
     for (int k = 0; k < count; ++k) {
         const PROJ_VERTEX* p = vp->corners[reverse ? count - 1 - k : k];
         point_buffer[2 * k] = to_pixel(p->sx);

@@ -324,7 +324,8 @@ TEST_P(MirrorOrder, CornerOrderReachingTheDisplay) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MirrorOrder,
                          ::testing::Values(MirrorCase{0, false}, MirrorCase{1, true},
-                                           MirrorCase{2, true}, MirrorCase{3, false}));
+                                           MirrorCase{2, true}, MirrorCase{3, false},
+                                           MirrorCase{4, true}, MirrorCase{7, true}));
 
 TEST_F(RenderTest, SubmitRoundsQuarterPixels) {
     VIEW v = exact_camera(0, 0, 0);
