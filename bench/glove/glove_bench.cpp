@@ -1,0 +1,76 @@
+// Speed of the glove path: the two filters per packet, one packet read from the simulated
+// glove with zero-length waits (the cost of the wire model itself), and BGI lines.
+#include <benchmark/benchmark.h>
+
+#include "glove/glove_internal.h"
+#include "host/sim_glove.h"
+#include "pc/bgi.h"
+#include "pc/pc.h"
+
+namespace {
+
+void filters_per_packet(benchmark::State& state) {
+    glove_reset_state();
+    int8_t x = 0;
+    for (auto _ : state) {
+        GLOVE_DATA g;
+        g.x = x;
+        g.y = static_cast<int8_t>(-x);
+        g.keys = 0xFF;
+        glove_despike(&g);
+        glove_deadband(&g);
+        benchmark::DoNotOptimize(g);
+        x = static_cast<int8_t>(x + 3);
+    }
+}
+BENCHMARK(filters_per_packet);
+
+void packet_from_simulated_glove(benchmark::State& state) {
+    pc_reset();
+    glove_reset_state();
+    glove_pass_ns = 0;
+    int64_t now = 0;
+    sim_glove_options options;
+    sim_glove glove(options, [&now] { return now; });
+    pc_set_parallel(&glove);
+    glove_init(1, nullptr);
+    GLOVE_DATA g;
+    for (auto _ : state) {
+        now += 20000000;  // one packet period
+        if (glove_ready() == 1) {
+            glove_read(&g);
+        }
+        benchmark::DoNotOptimize(g);
+    }
+    pc_set_parallel(nullptr);
+    glove_pass_ns = 1000;
+}
+BENCHMARK(packet_from_simulated_glove);
+
+void bgi_line(benchmark::State& state) {
+    pc_reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    const int length = static_cast<int>(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        setcolor(1 + (i & 7));
+        line(10, 10 + (i & 255), 10 + length, 10 + (i & 255) + length / 3);
+        ++i;
+    }
+    closegraph();
+}
+BENCHMARK(bgi_line)->Arg(100)->Arg(600);
+
+void bgi_line_far_off_screen(benchmark::State& state) {
+    pc_reset();
+    int driver = DETECT, mode = 0;
+    initgraph(&driver, &mode, "");
+    for (auto _ : state) {
+        line(-30000, -20000, 30000, 25000);
+    }
+    closegraph();
+}
+BENCHMARK(bgi_line_far_off_screen);
+
+}  // namespace
