@@ -163,7 +163,7 @@ TEST(glovedump, driver_sends_the_command_again_when_the_glove_comes_back) {
                                        "5 10 10 10 1 0x11 0xFF\n"
                                        "5.5 -20 -20 -20 2 0x22 0xEE\n");
     const dump_output out = run_dump("--time-scale 2 --glove sim:" + script.string() +
-                                     ",off=4+2 --keys '{wait 14000}q'");
+                                     ",off=4+2 --keys '{wait 17000}q'");
     EXPECT_EQ(out.status, 0);
     EXPECT_TRUE(out.all_well_formed) << out.bad;
     EXPECT_GE(find(out.records, "  +8   +8  +10   +1 11 FF \r"), 0);

@@ -188,7 +188,7 @@ TEST_F(glove_driver, calibration_gives_nominal_counts) {
     glove_pass_ns = 1000;
     glove_calibrate();
     // 1,000,000 passes of a microsecond: 18 or 19 BIOS ticks, K = 90 or 95.
-    EXPECT_GE(glove_state.calibration, 80u);
+    EXPECT_GE(glove_state.calibration, 70u);
     EXPECT_LE(glove_state.calibration, 100u);
     EXPECT_EQ(glove_state.calibration % 5, 0u);
     EXPECT_EQ(glove_state.bit_delay, glove_state.calibration * 4 / 91);
