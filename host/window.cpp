@@ -11,6 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -409,11 +410,38 @@ void report_init(int result, const std::string& error) {
     s.init_done.notify_all();
 }
 
+bool env_set(const char* name) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != '\0';
+}
+
+// Initialises SDL video with a driver that shows a window to someone: X11 or Wayland as
+// the environment names them (SDL would otherwise fall back to its invisible offscreen
+// driver). A driver the user chose with SDL_VIDEODRIVER is taken as it is.
+bool init_video() {
+    if (env_set("SDL_VIDEODRIVER")) {
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }
+    const char* candidates[2] = {env_set("DISPLAY") ? "x11" : nullptr,
+                                 env_set("WAYLAND_DISPLAY") ? "wayland" : nullptr};
+    for (const char* driver : candidates) {
+        if (driver == nullptr) {
+            continue;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+    }
+    SDL_SetError("no X11 or Wayland display to open a window on");
+    return false;
+}
+
 void refresh_thread() {
     window_state& s = state();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!init_video()) {
         report_init(-1, SDL_GetError());
         return;
     }

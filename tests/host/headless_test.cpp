@@ -75,6 +75,38 @@ TEST(HostHeadless, EveryNthFrameKeepsItsNumber) {
     remove_dir(dir);
 }
 
+TEST(HostHeadless, AutoWithoutAWorkingDisplayIsHeadless) {
+    const std::string dir = make_temp_dir("host-auto");
+    ASSERT_FALSE(dir.empty());
+    const program_result r =
+        run_program(PAGESHOW, {"--snapshots", dir}, {"DISPLAY=:999", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(files_in(dir).size(), 4u);
+    remove_dir(dir);
+}
+
+TEST(HostHeadless, ScriptedKeysDriveTheProgramFrameByFrame) {
+    const std::string dir = make_temp_dir("host-keyframes");
+    ASSERT_FALSE(dir.empty());
+    const program_result r = run_program(
+        KEYFRAMES, {"--display", "headless", "--snapshots", dir, "--keys", "abZ{F1}c{Esc}"});
+    EXPECT_EQ(r.status, 0);
+    // The cleared page shown when the program first polls, then one frame per key, each
+    // page in its key's character as colour (F1's is 0).
+    const std::vector<uint8_t> colours = {0, 'a', 'b', 'Z', 0, 'c'};
+    const std::vector<std::string> names = files_in(dir);
+    ASSERT_EQ(names.size(), colours.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        png_picture image;
+        std::string error;
+        ASSERT_TRUE(read_png(dir + "/" + names[i], &image, &error)) << error;
+        ASSERT_EQ(image.indexes.size(), 64000u);
+        EXPECT_EQ(std::count(image.indexes.begin(), image.indexes.end(), colours[i]), 64000)
+            << names[i];
+    }
+    remove_dir(dir);
+}
+
 TEST(HostHeadless, NoOptionsNoFiles) {
     const std::string dir = make_temp_dir("host-none");
     ASSERT_FALSE(dir.empty());

@@ -22,9 +22,18 @@ running_program start_program(const std::string& path, const std::vector<std::st
     if (pipe(fds) != 0) {
         return result;
     }
+    // The environment with each NAME=VALUE of `env` in place of the inherited NAME.
     std::vector<std::string> envs;
     for (char** e = environ; *e != nullptr; ++e) {
-        envs.emplace_back(*e);
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const std::string& extra : env) {
+            replaced = replaced || extra.substr(0, extra.find('=')) == name;
+        }
+        if (!replaced) {
+            envs.push_back(entry);
+        }
     }
     envs.insert(envs.end(), env.begin(), env.end());
     std::vector<char*> argv;

@@ -1,4 +1,4 @@
-// Running a test program as a child process: arguments, extra environment, its
+// Running a test program as a child process: arguments, environment changes, its
 // standard output and exit status, and a fresh temporary folder.
 #pragma once
 
