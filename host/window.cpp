@@ -168,26 +168,28 @@ bool open_window(sdl_view* v, int width) {
 }
 
 // Makes the window match the mode: open in graphics, closed in text mode, resized (when
-// not full screen) when the picture size changes.
-void sync_window(sdl_view* v, int width, int height) {
+// not full screen) when the picture size changes. True when something changed.
+bool sync_window(sdl_view* v, int width, int height) {
     if (width <= 0 || height <= 0) {
         if (v->window != nullptr) {
             close_window(v);
         }
         v->reported_failure = false;
-        return;
+        return false;
     }
     if (v->window == nullptr && !open_window(v, width)) {
-        return;
+        return false;
     }
+    bool changed = false;
     if (v->tex_width != width || v->tex_height != height) {
         const bool resize = v->tex_width != 0;
         destroy_textures(v);
         v->picture = SDL_CreateTexture(v->renderer, SDL_PIXELFORMAT_RGBA32,
                                        SDL_TEXTUREACCESS_STREAMING, width, height);
         if (v->picture == nullptr) {
-            return;
+            return false;
         }
+        changed = true;
         SDL_SetTextureScaleMode(v->picture, SDL_ScaleModeNearest);
         v->tex_width = width;
         v->tex_height = height;
@@ -200,6 +202,7 @@ void sync_window(sdl_view* v, int width, int height) {
             SDL_SetWindowPosition(v->window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
+    return changed;
 }
 
 uint8_t shift_bits(SDL_Keymod mod) {
@@ -301,8 +304,10 @@ void key_down(sdl_view* v, const SDL_KeyboardEvent& key) {
     }
 }
 
-void handle_events(sdl_view* v) {
+// Handles what the window reports; true when the window must be drawn again.
+bool handle_events(sdl_view* v) {
     window_state& s = state();
+    bool redraw = false;
     SDL_Event e;
     while (SDL_PollEvent(&e) != 0) {
         if (v->window == nullptr) {
@@ -310,6 +315,7 @@ void handle_events(sdl_view* v) {
         }
         switch (e.type) {
             case SDL_WINDOWEVENT:
+                redraw = true;  // exposed, resized, shown, restored ...
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (s.closes.fetch_add(1) == 0) {
                         pc_push_key(key_q);  // ask the program to quit its own way
@@ -335,6 +341,7 @@ void handle_events(sdl_view* v) {
                 break;
         }
     }
+    return redraw;
 }
 
 void capture(sdl_view* v) {
@@ -468,7 +475,7 @@ void refresh_thread() {
             width = s.want_width;
             height = s.want_height;
         }
-        sync_window(&view, width, height);
+        bool redraw = sync_window(&view, width, height);
         if (view.picture != nullptr) {
             std::lock_guard<std::mutex> guard(s.front.lock);
             const front_picture& p = s.front.picture;
@@ -484,8 +491,10 @@ void refresh_thread() {
         if (fresh) {
             SDL_UpdateTexture(view.picture, nullptr, view.rgba.data(), view.tex_width * 4);
         }
-        handle_events(&view);
-        if (view.renderer != nullptr) {
+        redraw = handle_events(&view) || redraw || fresh;
+        // The picture is drawn again only when it or the window changed: a still
+        // picture costs nothing but the event pump.
+        if (view.renderer != nullptr && redraw) {
             draw(&view);
             if (fresh && !s.options.capture_dir.empty()) {
                 capture(&view);

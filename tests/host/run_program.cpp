@@ -3,6 +3,7 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -49,6 +50,8 @@ running_program start_program(const std::string& path, const std::vector<std::st
     envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        // The child ends with the test, however the test ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
@@ -109,11 +112,18 @@ bool read_line(running_program* p, std::string* line, int timeout_ms) {
     }
 }
 
+running_program::~running_program() {
+    if (pid > 0) {
+        finish_program(this, 0);
+    }
+}
+
 int finish_program(running_program* p, int timeout_ms) {
     int status = 0;
     for (int waited = 0; waited < timeout_ms; waited += 10) {
         if (waitpid(p->pid, &status, WNOHANG) == p->pid) {
             close(p->out_fd);
+            p->pid = -1;
             return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -121,6 +131,7 @@ int finish_program(running_program* p, int timeout_ms) {
     kill(p->pid, SIGKILL);
     waitpid(p->pid, &status, 0);
     close(p->out_fd);
+    p->pid = -1;
     return -1;
 }
 

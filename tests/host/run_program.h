@@ -13,10 +13,18 @@ struct program_result {
 program_result run_program(const std::string& path, const std::vector<std::string>& args,
                            const std::vector<std::string>& env = {});
 
-// A child left running: its process id and the read end of its standard output.
+// A child left running: its process id and the read end of its standard output. It is
+// killed if still running when this goes out of scope, and when the test process dies.
 struct running_program {
     int pid = -1;
     int out_fd = -1;
+    running_program() = default;
+    running_program(const running_program&) = delete;
+    running_program& operator=(const running_program&) = delete;
+    running_program(running_program&& other) noexcept : pid(other.pid), out_fd(other.out_fd) {
+        other.pid = -1;
+    }
+    ~running_program();
 };
 running_program start_program(const std::string& path, const std::vector<std::string>& args,
                               const std::vector<std::string>& env = {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,7 @@ struct xvfb_server {
             const std::string name = ":" + std::to_string(n);
             pid = fork();
             if (pid == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);  // no server left behind by a dead test
                 execl(binary.c_str(), binary.c_str(), name.c_str(), "-screen", "0", "1280x1024x24",
                       "-nolisten", "tcp", static_cast<char*>(nullptr));
                 _exit(127);
@@ -117,7 +119,9 @@ class HostWindow : public testing::Test {
     }
     static std::vector<std::string> window_env() {
         // System libraries behind the window keep memory until exit: no leak report.
-        return {"DISPLAY=:" + std::to_string(server->display), "ASAN_OPTIONS=detect_leaks=0"};
+        // Mesa's software renderer: a few threads, not one per core.
+        return {"DISPLAY=:" + std::to_string(server->display), "ASAN_OPTIONS=detect_leaks=0",
+                "LP_NUM_THREADS=2"};
     }
     // Runs a program in the window and returns the last picture the window showed.
     static void last_capture(const char* program, png_picture* shot) {
