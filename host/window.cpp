@@ -449,15 +449,18 @@ void refresh_thread() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!init_video()) {
-        report_init(-1, SDL_GetError());
+        const std::string error = SDL_GetError();
+        SDL_Quit();
+        report_init(-1, error);
         return;
     }
     // Can this display open a window at all?
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     if (probe == nullptr) {
-        report_init(-1, SDL_GetError());
+        const std::string error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();
+        report_init(-1, error);
         return;
     }
     SDL_DestroyWindow(probe);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -78,8 +79,12 @@ TEST(HostHeadless, EveryNthFrameKeepsItsNumber) {
 TEST(HostHeadless, AutoWithoutAWorkingDisplayIsHeadless) {
     const std::string dir = make_temp_dir("host-auto");
     ASSERT_FALSE(dir.empty());
-    const program_result r =
-        run_program(PAGESHOW, {"--snapshots", dir}, {"DISPLAY=:999", "WAYLAND_DISPLAY="});
+    // SDL probes the session bus on the way; libdbus keeps a buffer to the end.
+    const char* source = std::getenv("PROJECT_SOURCE");
+    const std::string suppressions = std::string("LSAN_OPTIONS=suppressions=") +
+                                     (source != nullptr ? source : ".") + "/tests/host/lsan.supp";
+    const program_result r = run_program(PAGESHOW, {"--snapshots", dir},
+                                         {"DISPLAY=:999", "WAYLAND_DISPLAY=", suppressions});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(files_in(dir).size(), 4u);
     remove_dir(dir);
