@@ -60,6 +60,34 @@ TEST_P(PaletteRamp, LoadsTheRampValues) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PaletteRamp, ::testing::ValuesIn(ramp_cases));
 
+// Every entry of every ramp, after one and after two normalizations, against the ramp
+// colours and shade factors written out here: entry 16 h + s holds basis[h - 1] x m[s],
+// each component truncated, where m is normalized once per call as (m + 0.25) / 1.27.
+TEST_F(Palette, EveryRampEntryAfterOneAndTwoCalls) {
+    const int basis[15][3] = {{63, 0, 0},  {63, 31, 0}, {63, 31, 31}, {63, 47, 31}, {63, 63, 31},
+                              {63, 63, 0}, {0, 63, 31}, {0, 63, 0},   {0, 63, 47},  {0, 47, 63},
+                              {0, 0, 63},  {63, 0, 63}, {63, 0, 47},  {32, 32, 32}, {63, 63, 63}};
+    float m[16] = {0.08f, 0.13f, 0.16f, 0.20f, 0.24f, 0.28f, 0.33f, 0.37f,
+                   0.42f, 0.48f, 0.54f, 0.61f, 0.69f, 0.79f, 0.89f, 1.0f};
+    for (int call = 1; call <= 2; call++) {
+        for (float& f : m) {
+            f = static_cast<float>((static_cast<double>(f) + 0.25) / 1.27);
+        }
+        ASSERT_EQ(set_colors(), 0);
+        for (int h = 1; h <= 15; h++) {
+            for (int s = 0; s < 16; s++) {
+                Rgb expected{};
+                for (int k = 0; k < 3; k++) {
+                    expected[static_cast<size_t>(k)] = static_cast<uint8_t>(
+                        static_cast<double>(basis[h - 1][k]) * static_cast<double>(m[s]));
+                }
+                EXPECT_EQ(dac(16 * h + s), expected)
+                    << "call " << call << " hue " << h << " shade " << s;
+            }
+        }
+    }
+}
+
 TEST_F(Palette, LeavesTheStandardColoursAlone) {
     std::array<Rgb, 16> before{};
     for (int i = 0; i < 16; i++) {

@@ -84,3 +84,58 @@ TEST(SurfaceColourCosine, HueZeroRampsThroughTheStandardColours) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every colour word under a few lightings: the bits that each surface type carries through,
+// drops or computes, as the display glue reads them.
+TEST(SurfaceColourAllWords, CarriesAndComputesTheRightBits) {
+    const Light lights[] = {lit_127, lit_0, lit_126, lit_minus_128};
+    for (const Light& light : lights) {
+        LitPolygon p(10, 20, 30, 0, 0, one);
+        p.light_at(light.dx, light.dy, light.dz);
+        ASSERT_EQ(poly_cosine(&p.poly), light.cosine);
+        for (uint32_t w = 0; w < 0x10000; w++) {
+            const uint16_t word = static_cast<uint16_t>(w);
+            const uint16_t colour = user_poly_color(&p.poly, word, 0);
+            const int type = (word >> 12) & 3;
+            const int hue = (word >> 8) & 15;
+            const int bright = word & 0xFF;
+            SCOPED_TRACE(::testing::Message() << std::hex << "word 0x" << w << " colour 0x"
+                                              << colour << std::dec << " cosine " << light.cosine);
+            ASSERT_EQ(colour & 0xF000, word & 0xF000);
+            ASSERT_EQ(colour & 0x0E00, 0);
+            if (type == 0) {
+                ASSERT_EQ(colour, user_poly_color(nullptr, word, 0));
+                ASSERT_EQ(colour & 0xFF, hue == 0 ? bright : 16 * hue + bright / 16);
+                ASSERT_EQ(colour & 0x100, 0);
+            } else if (type == 1) {
+                const int entry = colour & 0xFF;
+                ASSERT_EQ(colour & 0x100, 0);
+                if (entry != 0) {
+                    ASSERT_EQ(entry >> 4, hue);
+                    ASSERT_GE(entry & 15, 1);
+                }
+                if (bright > 0) {
+                    // Brighter words never get a darker shade (the product stays below
+                    // 65,536 for these lightings).
+                    const uint16_t darker = user_poly_color(&p.poly, word - 1, 0);
+                    ASSERT_LE(darker & 15, colour & 15);
+                }
+            } else {
+                ASSERT_EQ((colour >> 4) & 15, hue);
+                // Types 2 and 3 compute the same phase.
+                ASSERT_EQ(
+                    colour & 0x0FFF,
+                    user_poly_color(&p.poly, static_cast<uint16_t>(word ^ 0x1000), 0) & 0x0FFF);
+                // The phase steps by one for every 8 steps of brightness.
+                const int phase = (colour & 15) | ((colour & 0x100) != 0 ? 16 : 0);
+                const int expected =
+                    (((bright - ((static_cast<uint16_t>(light.cosine)) >> 1)) & 0xFFFF) >> 3) & 31;
+                ASSERT_EQ(phase, expected);
+            }
+        }
+    }
+}
+
+}  // namespace

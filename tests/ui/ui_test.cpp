@@ -6,6 +6,7 @@
 #include <cstring>
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "display/display.h"
 #include "pc/backend.h"
@@ -264,4 +265,52 @@ TEST_F(ui, mouse_init_reports_whether_a_driver_answered) {
     EXPECT_NE(mouse_init(), 0);
     pc_mouse_update(false, 0, 0, 0);
     EXPECT_EQ(mouse_init(), 0);
+}
+
+TEST_F(ui, askfor_backspace_leaves_the_field_as_if_the_key_had_never_been_typed) {
+    struct {
+        std::deque<uint16_t> edited;
+        std::deque<uint16_t> plain;
+    } cases[] = {
+        {{'a', 'b', 8, 13}, {'a', 13}},
+        {{'w', 'i', 'd', 8, 8, 8, 'x', 13}, {'x', 13}},
+        {{'a', 'b', 'c', 8, 'd', 27}, {'a', 'b', 'd', 27}},
+    };
+    for (auto& c : cases) {
+        std::vector<uint8_t> images[2];
+        for (int run = 0; run < 2; ++run) {
+            clr_page(0, 7);
+            typed_keys = run == 0 ? c.edited : c.plain;
+            char buffer[4];
+            askfor("Name: ", buffer, 3);
+            images[run].resize(64000);
+            for (int y = 0; y < 200; ++y) {
+                for (int x = 0; x < 320; ++x) {
+                    images[run][static_cast<size_t>(y * 320 + x)] =
+                        static_cast<uint8_t>(pixel(0, x, y));
+                }
+            }
+        }
+        EXPECT_EQ(images[0], images[1]);
+    }
+}
+
+TEST_F(ui, askfor_panel_prompt_and_field_positions) {
+    // "Go" with m = 4: text area 8 x 2 + 8 x 4 + 10 = 58 x 18 at ((160 - 29) & 0x0FF8, 100 - 9)
+    // = (128, 91); the prompt at column 128, the field from column 144.
+    typed_keys = {'W', 13};
+    char buffer[5];
+    askfor("Go", buffer, 4);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(colour_box(0, 4, &x1, &y1, &x2, &y2));
+    EXPECT_EQ(x1, 123);
+    EXPECT_EQ(y1, 86);
+    EXPECT_EQ(x2, 128 + 58 + 5);
+    EXPECT_EQ(y2, 91 + 18 + 4);
+    ASSERT_TRUE(colour_box(0, 14, &x1, &y1, &x2, &y2));
+    EXPECT_GE(x1, 129);
+    EXPECT_GE(y1, 91);
+    EXPECT_LE(y2, 98);
+    EXPECT_LE(x2, 152);
+    EXPECT_GT(x2, 144);  // the typed W is drawn in the field
 }
