@@ -131,6 +131,8 @@ int main(int argc, char** argv) {
     }
 
     set_vector(8, &bios_timer_tick);
+    disable_interrupts();  // a sampling step still running has finished now
+    enable_interrupts();
     sega_off();
     exit_graphics();
     del_objlist(list);

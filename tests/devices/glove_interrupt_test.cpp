@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "devices/devices.h"
@@ -26,23 +27,27 @@ class GloveOnTheTimer : public ::testing::Test {
         pc_reset();
         glove_internal::reset_driver();
     }
+    // The glove outlives every sampling step: the interrupt routine is taken away and a
+    // step still running has finished before the glove is detached and destroyed.
     void TearDown() override {
         set_vector(8, &bios_timer_tick);
-        disable_interrupts();  // a sampling step still running has finished now
+        disable_interrupts();
         enable_interrupts();
         pc_set_parallel(nullptr);
+        glove.reset();
     }
+    std::unique_ptr<sim_glove> glove;
 };
 
 TEST_F(GloveOnTheTimer, PacketsFromTheSimulatedGloveArriveThroughTheInterrupt) {
     sim_glove_options options;
     options.script = {{0.0, 10, 20, 30, 0, 0x40, 0x81}, {100.0, 10, 20, 30, 0, 0x40, 0x81}};
     options.packet_hz = 50.0;
-    sim_glove glove(options);
-    pc_set_parallel(&glove);
+    glove = std::make_unique<sim_glove>(options);
+    pc_set_parallel(glove.get());
 
     glove_init(1);
-    EXPECT_TRUE(glove.high_resolution()) << "the glove took the kernel driver's command";
+    EXPECT_TRUE(glove->high_resolution()) << "the glove took the kernel driver's command";
     // About 100 sampling steps a second, faster than the normal rate glove_init set.
     outp(0x43, 0x36);
     outp(0x40, 11932 & 0xFF);
@@ -75,8 +80,8 @@ TEST_F(GloveOnTheTimer, PacketsFromTheSimulatedGloveArriveThroughTheInterrupt) {
     EXPECT_EQ(last.z, 29);
     EXPECT_EQ(last.fingers, 0x40);
     EXPECT_EQ(last.keys, 0x81);
-    EXPECT_GE(glove.packets_started(), static_cast<uint64_t>(packets));
-    EXPECT_EQ(glove.commands_decoded(), 1) << "no recovery needed";
+    EXPECT_GE(glove->packets_started(), static_cast<uint64_t>(packets));
+    EXPECT_EQ(glove->commands_decoded(), 1) << "no recovery needed";
 }
 
 }  // namespace
