@@ -192,12 +192,14 @@ TEST_F(VideoTest, TabsLineFeedsAndReturnsMoveTheTextPosition) {
         {50, 190, false, "\n", 0, 192},
         {50, 192, false, "\n", 0, 192},
         {50, 190, false, "\n\n\n", 0, 192},
+        {50, 195, false, "\n", 0, 195},  // a row already below 192 is left where it is
         {50, 100, false, "\n", 0, 108},
         {50, 100, false, "\r", 0, 100},
         {50, 100, false, "ab\rc", 8, 100},
         {319, 0, true, "\t", 263, 0},
         {263, 0, true, "\t", 199, 0},
         {100, 190, true, "\n", 319, 192},
+        {100, 196, true, "\n", 319, 196},
         {100, 100, true, "\r", 319, 100},
         {316, 0, false, "", 0, 8},  // the terminating zero gets the wrap check too
         {4, 0, true, "", 319, 8},
