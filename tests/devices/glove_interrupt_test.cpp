@@ -84,4 +84,38 @@ TEST_F(GloveOnTheTimer, PacketsFromTheSimulatedGloveArriveThroughTheInterrupt) {
     EXPECT_EQ(glove->commands_decoded(), 1) << "no recovery needed";
 }
 
+// A glove that loses power comes back in low-resolution mode and sends no headers: after
+// more than 100 attempts without one the sampler sends the command again, and packets
+// flow once more, through a line that also flips a bit now and then.
+TEST_F(GloveOnTheTimer, GloveSwitchedOffAndOnIsRecovered) {
+    sim_glove_options options;
+    options.script = {{0.0, -20, 5, 0, 0, 0x10, 0x81}};
+    options.off_start = 0.3;
+    options.off_length = 0.4;
+    options.flip_rate = 0.0005;
+    options.seed = 7;
+    glove = std::make_unique<sim_glove>(options);
+    pc_set_parallel(glove.get());
+    glove_init(0);
+    outp(0x43, 0x36);
+    outp(0x40, 11932 & 0xFF);
+    outp(0x40, 11932 >> 8);
+    set_vector(8, &sampling_interrupt);
+
+    int packets_after_recovery = 0;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (packets_after_recovery < 3 && std::chrono::steady_clock::now() < deadline) {
+        GLOVE_DATA d;
+        bool recovered = glove->commands_decoded() >= 2;
+        uint16_t n = glove_read(&d);
+        if (recovered) {
+            packets_after_recovery += n;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GE(glove->commands_decoded(), 2);
+    EXPECT_GE(packets_after_recovery, 3);
+    EXPECT_TRUE(glove->high_resolution());
+}
+
 }  // namespace
