@@ -2,7 +2,6 @@
 // script. Its exit status, its start-up text and the frames it shows.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,50 +10,9 @@
 #include <vector>
 
 #include "host/png_file.h"
+#include "tests/handview/run_handview.h"
 
 namespace {
-
-struct run_result {
-    int status = -1;
-    std::string out;
-};
-
-// Runs handview in `dir` with the given options; its standard output is collected.
-run_result run_handview(const std::string& dir, const std::vector<std::string>& args) {
-    run_result result;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        return result;
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        if (chdir(dir.c_str()) != 0) {
-            _exit(126);
-        }
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(HANDVIEW));
-        for (const std::string& a : args) {
-            argv.push_back(const_cast<char*>(a.c_str()));
-        }
-        argv.push_back(nullptr);
-        execv(HANDVIEW, argv.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0) {
-        result.out.append(buffer, static_cast<size_t>(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return result;
-}
 
 std::string temp_dir(const char* stem) {
     std::string pattern = testing::TempDir() + stem + "-XXXXXX";
