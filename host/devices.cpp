@@ -12,4 +12,5 @@ void host_attach_devices(const host_config& config) {
     host_attach_serial(config.serial);
     // The glove utilities' graphics cannot start when a window was asked for in vain.
     bgi_set_graphics_available(config.display != display_choice::window || host_windowed());
+    bgi_set_paced_presents(host_windowed() ? 70 : 0);
 }

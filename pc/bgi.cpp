@@ -3,6 +3,7 @@
 #include "pc/bgi.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "pc/backend.h"
@@ -24,6 +25,7 @@ struct bgi_state {
     int result = grOk;
     bool active = false;
     bool dirty = false;  // changed since the last present
+    std::chrono::steady_clock::time_point last_present{};
 };
 
 bgi_state& bgi() {
@@ -32,6 +34,7 @@ bgi_state& bgi() {
 }
 
 std::atomic<bool> graphics_available{true};
+std::atomic<int> paced_per_second{0};
 
 // Called at the PC's present points on the program's thread.
 void present_frame(bool) {
@@ -40,6 +43,7 @@ void present_frame(bool) {
         return;
     }
     g.dirty = false;
+    g.last_present = std::chrono::steady_clock::now();
     pc_frame frame;
     frame.pixels = g.pixels;
     frame.width = bgi_width;
@@ -47,6 +51,18 @@ void present_frame(bool) {
     frame.palette = g.palette;
     frame.palette_size = 16;
     pc_display().present(frame, false);
+}
+
+// From a drawing call: presents when paced presents are on and one is due.
+void paced_present(bgi_state& g) {
+    const int rate = paced_per_second.load(std::memory_order_relaxed);
+    if (rate <= 0) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g.last_present >= std::chrono::nanoseconds(1000000000 / rate)) {
+        present_frame(false);
+    }
 }
 
 void plot(bgi_state& g, int64_t x, int64_t y) {
@@ -67,6 +83,10 @@ int64_t minor_at(int64_t i, int64_t major, int64_t minor) {
 
 void bgi_set_graphics_available(bool available) {
     graphics_available.store(available);
+}
+
+void bgi_set_paced_presents(int per_second) {
+    paced_per_second.store(per_second < 0 ? 0 : per_second, std::memory_order_relaxed);
 }
 
 void initgraph(int* driver, int* mode, const char* driver_path) {
@@ -122,6 +142,7 @@ void cleardevice() {
     }
     std::memset(g.pixels, 0, sizeof g.pixels);
     g.dirty = true;
+    paced_present(g);
 }
 
 void setcolor(int colour) {
@@ -145,6 +166,7 @@ void line(int x1, int y1, int x2, int y2) {
         if (x1 >= 0 && x1 < bgi_width && y1 >= 0 && y1 < bgi_height) {
             plot(g, x1, y1);
         }
+        paced_present(g);
         return;
     }
     const bool x_major = ax >= ay;
@@ -172,6 +194,7 @@ void line(int x1, int y1, int x2, int y2) {
             plot(g, x, y);
         }
     }
+    paced_present(g);
 }
 
 void rectangle(int left, int top, int right, int bottom) {

@@ -65,6 +65,10 @@ void closegraph();
 // Whether graphics can start (the host clears it when a window was asked for and none
 // could be opened); initgraph then fails with grNotDetected.
 void bgi_set_graphics_available(bool available);
+// With a rate (a window), the drawing calls also present the picture, at most that many
+// times a second, so that a program that draws and never polls the keyboard is still
+// seen while it runs. 0 (headless): frames only at present points, independent of speed.
+void bgi_set_paced_presents(int per_second);
 // True between a successful initgraph and closegraph.
 bool bgi_active();
 // The colour index of one pixel (0 outside the screen).

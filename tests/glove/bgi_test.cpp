@@ -2,8 +2,10 @@
 // clipping, rectangles, colours, and how frames reach the display.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "pc/backend.h"
@@ -213,6 +215,23 @@ TEST_F(bgi, frames_reach_the_display_at_present_points) {
     line(2, 2, 3, 3);
     (void)console_key_ready();
     EXPECT_EQ(display.presents, 2);
+}
+
+TEST_F(bgi, paced_presents_come_from_drawing_alone) {
+    (void)console_key_ready();
+    const int before = display.presents;
+    bgi_set_paced_presents(1000);
+    setcolor(RED);
+    line(0, 0, 10, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    line(0, 1, 10, 1);
+    bgi_set_paced_presents(0);
+    EXPECT_GE(display.presents, before + 1);
+    EXPECT_EQ(display.last_pixels[1 * 640 + 5], RED);
+    const int paced = display.presents;
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    line(0, 2, 10, 2);
+    EXPECT_EQ(display.presents, paced) << "off again: present points only";
 }
 
 }  // namespace
