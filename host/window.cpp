@@ -145,11 +145,7 @@ bool open_window(sdl_view* v, int width) {
     v->window = SDL_CreateWindow(s.options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                  SDL_WINDOWPOS_CENTERED, ww, wh, flags);
     if (v->window != nullptr) {
-        v->renderer = SDL_CreateRenderer(v->window, -1,
-                                         SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        if (v->renderer == nullptr) {
-            v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE);
-        }
+        v->renderer = SDL_CreateRenderer(v->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (v->window == nullptr || v->renderer == nullptr) {
         if (!v->reported_failure) {
@@ -447,6 +443,11 @@ bool init_video() {
 void refresh_thread() {
     window_state& s = state();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // SDL's own software renderer, straight to the window: no GL driver is loaded. A GL
+    // driver loaded from this thread registers exit-time destructors after host_init's
+    // handler, and those would run while this thread still draws. A 320 x 200 picture
+    // needs no GPU.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (!init_video()) {
         const std::string error = SDL_GetError();

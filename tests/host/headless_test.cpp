@@ -94,20 +94,25 @@ TEST(HostHeadless, ScriptedKeysDriveTheProgramFrameByFrame) {
     const std::string dir = make_temp_dir("host-keyframes");
     ASSERT_FALSE(dir.empty());
     const program_result r = run_program(
-        KEYFRAMES, {"--display", "headless", "--snapshots", dir, "--keys", "abZ{F1}c{Esc}"});
+        KEYFRAMES, {"--display", "headless", "--snapshots", dir, "--keys", "abZ{F1}pc{Esc}"});
     EXPECT_EQ(r.status, 0);
     // The cleared page shown when the program first polls, then one frame per key, each
-    // page in its key's character as colour (F1's is 0).
-    const std::vector<uint8_t> colours = {0, 'a', 'b', 'Z', 0, 'c'};
+    // page in its key's character as colour (F1's is 0); p draws over the page on show.
+    struct frame {
+        uint8_t top, rest;  // colour of the top 20 rows and of the others
+    };
+    const std::vector<frame> frames = {{0, 0}, {'a', 'a'}, {'b', 'b'}, {'Z', 'Z'},
+                                       {0, 0}, {'p', 0},   {'c', 'c'}};
     const std::vector<std::string> names = files_in(dir);
-    ASSERT_EQ(names.size(), colours.size());
+    ASSERT_EQ(names.size(), frames.size());
     for (size_t i = 0; i < names.size(); ++i) {
         png_picture image;
         std::string error;
         ASSERT_TRUE(read_png(dir + "/" + names[i], &image, &error)) << error;
         ASSERT_EQ(image.indexes.size(), 64000u);
-        EXPECT_EQ(std::count(image.indexes.begin(), image.indexes.end(), colours[i]), 64000)
-            << names[i];
+        const auto split = image.indexes.begin() + 20 * 320;
+        EXPECT_EQ(std::count(image.indexes.begin(), split, frames[i].top), 20 * 320) << names[i];
+        EXPECT_EQ(std::count(split, image.indexes.end(), frames[i].rest), 180 * 320) << names[i];
     }
     remove_dir(dir);
 }

@@ -1,5 +1,6 @@
 // Test program in the manner of the viewer: polls for keys, and for each key draws the
-// next of pages 0, 1, 2 in the key's character as colour and shows it; ends on Esc.
+// next of pages 0, 1, 2 in the key's character as colour and shows it; for p it draws a
+// box onto the page on show instead, as a pop-up is drawn, and waits. Ends on Esc.
 #include <cstdint>
 
 #include "host/host.h"
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
         const uint16_t key = bios_read_key();
         if (key == 0x011B) {
             break;
+        }
+        if (key == 0x1970) {
+            // The top 20 rows of the visible page in colour 'p'.
+            vmem_fill(static_cast<uint16_t>(page * 0x4000), 'p', 20 * 80);
+            delay_ms(10);
+            continue;
         }
         page = (page + 1) % 3;
         const uint16_t start = static_cast<uint16_t>(page * 0x4000);

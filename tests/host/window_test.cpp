@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -119,9 +120,9 @@ class HostWindow : public testing::Test {
     }
     static std::vector<std::string> window_env() {
         // System libraries behind the window keep memory until exit: no leak report.
-        // Mesa's software renderer: a few threads, not one per core.
-        return {"DISPLAY=:" + std::to_string(server->display), "ASAN_OPTIONS=detect_leaks=0",
-                "LP_NUM_THREADS=2"};
+        std::vector<std::string> env = {"DISPLAY=:" + std::to_string(server->display),
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        return env;
     }
     // Runs a program in the window and returns the last picture the window showed.
     static void last_capture(const char* program, png_picture* shot) {
@@ -281,9 +282,16 @@ void send_motion(Display* d, Window w, int x, int y) {
     XSendEvent(d, w, True, PointerMotionMask, &ev);
 }
 
+// Windows come and go while the test looks through them (SDL's probe window): an error
+// about a window that has just gone is no failure.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
 struct x_connection {
     Display* d = nullptr;
     explicit x_connection(int display) {
+        XSetErrorHandler(ignore_x_error);
         d = XOpenDisplay((":" + std::to_string(display)).c_str());
     }
     ~x_connection() {
@@ -383,6 +391,41 @@ TEST_F(HostWindow, TheMouseOverThePictureInDriverUnits) {
     EXPECT_TRUE(read_line(&p, &line, 10000));
     EXPECT_EQ(line, "exit handler");
     EXPECT_EQ(finish_program(&p, 10000), 0);
+}
+
+TEST_F(HostWindow, PrintScreenWritesTheIndexedPageWithARunningNumber) {
+    const std::string dir = make_temp_dir("host-shot");
+    ASSERT_FALSE(dir.empty());
+    // An older screenshot is there already: the next number is taken.
+    {
+        std::ofstream old(dir + "/keyshow-0001.png");
+        old << "x";
+    }
+    running_program p = start_program(
+        "/bin/sh", {"-c", "cd '" + dir + "' && exec '" KEYSHOW "' --display window"}, window_env());
+    ASSERT_GT(p.pid, 0);
+    std::string line;
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    x_connection x(server->display);
+    ASSERT_NE(x.d, nullptr);
+    const Window w = wait_for_window(x.d, "keyshow");
+    ASSERT_NE(w, 0u) << "no window titled keyshow";
+    send_key_event(x.d, w, XK_Print, 0, KeyPress);
+    send_key_event(x.d, w, XK_Print, 0, KeyRelease);
+    send_key_event(x.d, w, XK_Escape, 0, KeyPress);  // the screenshot key is not typed
+    XFlush(x.d);
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(line.substr(0, 4), "011B");
+    EXPECT_TRUE(read_line(&p, &line, 10000));
+    EXPECT_EQ(finish_program(&p, 10000), 0);
+    png_picture shot;
+    std::string error;
+    ASSERT_TRUE(read_png(dir + "/keyshow-0002.png", &shot, &error)) << error;
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 200);
+    EXPECT_EQ(shot.palette.size(), 256u);
+    EXPECT_EQ(std::count(shot.indexes.begin(), shot.indexes.end(), 0), 64000);
+    remove_dir(dir);
 }
 
 #endif
