@@ -127,14 +127,16 @@ void glove_delay(uint16_t passes) {
     }
 }
 
-// The driver measures only from glove_init, where interrupts are enabled; the emulated
-// PC offers no way to read the interrupt flag, so "restoring" it means enabling again.
+// Measures with interrupts disabled, then puts the caller's interrupt flag back.
 uint16_t timed_glove_delay(uint16_t passes) {
+    const bool enabled = interrupts_enabled();
     disable_interrupts();
     uint16_t start = glove_internal::read_latched_count();
     glove_delay(passes);
     uint16_t end = glove_internal::read_latched_count();
-    enable_interrupts();
+    if (enabled) {
+        enable_interrupts();
+    }
     return static_cast<uint16_t>(start - end);  // the counter counts down
 }
 

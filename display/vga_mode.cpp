@@ -82,9 +82,13 @@ bool in_retrace() {
 }  // namespace
 
 void vsync() {
+    const bool enabled = interrupts_enabled();
     while (in_retrace()) {
     }
     while (!in_retrace()) {
+    }
+    if (!enabled) {
+        disable_interrupts();  // the caller's flag, as it was
     }
 }
 

@@ -42,6 +42,8 @@ isr_fn get_vector(int number);
 // The processor's interrupt flag: disable takes the interrupt lock, enable releases it.
 void disable_interrupts();
 void enable_interrupts();
+// The interrupt flag of the calling thread as pushf would show it: true when enabled.
+bool interrupts_enabled();
 // Calls the BIOS's own timer tick handler (counts the time of day, acknowledges the
 // interrupt controller): what a program's vector-8 handler chains to.
 void bios_timer_tick();

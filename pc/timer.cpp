@@ -301,6 +301,10 @@ void enable_interrupts() {
     pc_internal::release_interrupt_lock();
 }
 
+bool interrupts_enabled() {
+    return !pc_internal::holds_lock;
+}
+
 void bios_timer_tick() {
     uint32_t t = pc_internal::tick_count.load(std::memory_order_relaxed);
     uint32_t next;

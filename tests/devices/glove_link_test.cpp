@@ -137,6 +137,15 @@ TEST_F(GloveLink, TimedDelayLeavesInterruptsEnabled) {
     EXPECT_NE(bios_ticks(), before);
 }
 
+TEST_F(GloveLink, TimedDelayPutsBackADisabledFlag) {
+    tap_script_latches({10, 4});
+    disable_interrupts();
+    timed_glove_delay(3);
+    EXPECT_FALSE(interrupts_enabled());
+    enable_interrupts();
+    EXPECT_TRUE(interrupts_enabled());
+}
+
 TEST_F(GloveLink, CalibrationScalesEveryNominalWait) {
     struct row {
         uint16_t counts;

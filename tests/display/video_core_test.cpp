@@ -236,3 +236,14 @@ TEST_F(VideoTest, GraphicsRegisterWriteCarriesIndexAndValue) {
     outp(0x3CE, 0x04);
     EXPECT_EQ(inp(0x3CF), 0x01);
 }
+
+TEST_F(VideoTest, WaitingPageSwitchKeepsTheCallersInterruptFlag) {
+    for (bool enabled : {true, false}) {
+        if (!enabled) {
+            disable_interrupts();
+        }
+        EXPECT_EQ(set_vidpage(2, 1), 0);
+        EXPECT_EQ(interrupts_enabled(), enabled);
+        enable_interrupts();
+    }
+}
