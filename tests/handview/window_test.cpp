@@ -90,7 +90,9 @@ TEST(handview_window, the_hand_is_on_screen_in_a_window_under_xvfb) {
         run_handview(DATA_DIR,
                      {"--display", "window", "--tracker", "fixed:128,128", "--time-scale", "20",
                       "--capture-window", shots, "--keys", "{wait 30000}q{wait 10000}y"},
-                     {"DISPLAY=:" + std::to_string(server.display), "SDL_AUDIODRIVER=dummy"});
+                     // System libraries behind the window keep memory until exit: no leak report.
+                     {"DISPLAY=:" + std::to_string(server.display), "SDL_AUDIODRIVER=dummy",
+                      "ASAN_OPTIONS=detect_leaks=0"});
     EXPECT_EQ(r.status, 0);
 
     int best = 0;
