@@ -6,11 +6,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "host/key_script.h"
 #include "host/options.h"
+#include "host/psf_font.h"
 #include "host/script_feeder.h"
 #include "host/snapshots.h"
 #include "host/terminal.h"
@@ -202,6 +204,16 @@ void host_init(int argc, char** argv, const char* program_name) {
         pc_set_display(&h);
     }
     pc_set_input(&in);
+    if (!host_settings.font_file.empty()) {
+        uint8_t glyphs[font_8x8_bytes];
+        std::memcpy(glyphs, bios_font_8x8(), sizeof glyphs);
+        std::string error;
+        if (load_psf_font(host_settings.font_file, glyphs, &error)) {
+            pc_set_font_8x8(glyphs);
+        } else {
+            std::fprintf(stderr, "ignoring --font: %s\n", error.c_str());
+        }
+    }
     host_attach_devices(host_settings);
 }
 

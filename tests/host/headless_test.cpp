@@ -157,6 +157,40 @@ TEST(HostHeadless, BgiFramesAre640x480WithSixteenColours) {
     remove_dir(dir);
 }
 
+TEST(HostOptionsInPrograms, FontFileReplacesTheBuiltInFont) {
+    const std::string dir = make_temp_dir("host-font");
+    ASSERT_FALSE(dir.empty());
+    // A PSF1 font whose every row is 0x81.
+    std::string font = {0x36, 0x04, 0x00, 0x08};
+    font.append(256 * 8, '\x81');
+    {
+        std::ofstream out(dir + "/f.psf", std::ios::binary);
+        out << font;
+    }
+    const program_result builtin = run_program(FONTDUMP, {"--display", "headless"});
+    EXPECT_EQ(builtin.status, 0);
+    EXPECT_NE(builtin.out, "81\n");
+    const program_result loaded =
+        run_program(FONTDUMP, {"--display", "headless", "--font", dir + "/f.psf"});
+    EXPECT_EQ(loaded.status, 0);
+    EXPECT_EQ(loaded.out, "81\n");
+    // A broken font file is reported and the built-in font stays.
+    const program_result broken =
+        run_program(FONTDUMP, {"--display", "headless", "--font", dir + "/missing.psf"});
+    EXPECT_EQ(broken.status, 0);
+    EXPECT_EQ(broken.out, builtin.out);
+    remove_dir(dir);
+}
+
+TEST(HostOptionsInPrograms, HelpAndVersion) {
+    const program_result help = run_program(KEYECHO, {"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: keyecho [options]", 0), 0u) << help.out;
+    const program_result version = run_program(KEYECHO, {"--bogus", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "keyecho 1.0\n");
+}
+
 struct typed_key {
     unsigned key = 0;
     unsigned shift = 0;
