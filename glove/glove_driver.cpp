@@ -2,7 +2,6 @@
 // reading a packet, the poll wait, shut-down, and the timer interrupt of mode 3.
 #include <signal.h>
 
-#include <csignal>
 #include <cstdlib>
 
 #include "glove/glove_internal.h"
@@ -71,6 +70,45 @@ void count_miss(bool resend) {
 }
 
 bool exit_handler_registered = false;
+
+// The abort, floating-point-error and interrupt signals, in the order they are taken over.
+constexpr int quit_signals[3] = {SIGABRT, SIGFPE, SIGINT};
+// Their handling before glove_init took them over (default at program start).
+struct sigaction saved_actions[3];
+bool actions_saved = false;
+
+// Points the three signals at glove_quit, remembering what they did before (unless they
+// are already ours, after a second start without glove_quit).
+void take_signals() {
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now {};
+        sigaction(quit_signals[i], nullptr, &now);
+        if (now.sa_handler != quit_on_signal) {
+            saved_actions[i] = now;
+        }
+        struct sigaction ours {};
+        sigemptyset(&ours.sa_mask);
+        ours.sa_handler = quit_on_signal;
+        sigaction(quit_signals[i], &ours, nullptr);
+    }
+    actions_saved = true;
+}
+
+// Gives the three signals back: their handling from before glove_init, which for a
+// program is the default. A signal that someone else has taken over since (the host's
+// terminal restoration, say) stays with them.
+void give_back_signals() {
+    if (!actions_saved) {
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        struct sigaction now {};
+        sigaction(quit_signals[i], nullptr, &now);
+        if (now.sa_handler == quit_on_signal) {
+            sigaction(quit_signals[i], &saved_actions[i], nullptr);
+        }
+    }
+}
 
 }  // namespace
 
@@ -152,9 +190,7 @@ int16_t glove_init(int16_t mode, glove_callback callback) {
         if (!exit_handler_registered) {
             exit_handler_registered = std::atexit(glove_quit) == 0;
         }
-        std::signal(SIGABRT, quit_on_signal);
-        std::signal(SIGFPE, quit_on_signal);
-        std::signal(SIGINT, quit_on_signal);
+        take_signals();
     }
     return mode;
 }
@@ -197,9 +233,7 @@ void glove_quit() {
         program_timer(0, 0);  // divisor 65536: the normal rate
         set_vector(8, glove_state.saved_timer);
         set_vector(0x80, glove_state.saved_vector_80);
-        std::signal(SIGABRT, SIG_DFL);
-        std::signal(SIGFPE, SIG_DFL);
-        std::signal(SIGINT, SIG_DFL);
+        give_back_signals();
     }
     glove_state.callback = nullptr;
 }

@@ -161,6 +161,30 @@ TEST_F(glove_timer, interrupt_signal_restores_the_timer) {
     EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
+void someone_elses_handler(int) {}
+
+TEST_F(glove_timer, signals_go_back_to_whoever_had_them) {
+    // Handled before glove_init: handed back by glove_quit.
+    std::signal(SIGINT, someone_elses_handler);
+    glove_init(3, nullptr);
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_NE(now.sa_handler, someone_elses_handler) << "glove_init takes it over";
+    glove_quit();
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, someone_elses_handler);
+    // Taken over by someone else after glove_init: left with them.
+    std::signal(SIGINT, SIG_DFL);
+    glove_init(3, nullptr);
+    std::signal(SIGABRT, someone_elses_handler);
+    glove_quit();
+    sigaction(SIGABRT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, someone_elses_handler);
+    sigaction(SIGFPE, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    std::signal(SIGABRT, SIG_DFL);
+}
+
 TEST_F(glove_timer, second_start_without_quit_keeps_the_first_saved_vectors) {
     const isr_fn timer_before = get_vector(8);
     glove_init(3, nullptr);
