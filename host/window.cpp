@@ -312,6 +312,11 @@ bool handle_events(sdl_view* v) {
         switch (e.type) {
             case SDL_WINDOWEVENT:
                 redraw = true;  // exposed, resized, shown, restored ...
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    // Keys released elsewhere: take the shift state as it is now.
+                    pc_set_shift_state(shift_bits(SDL_GetModState()));
+                }
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (s.closes.fetch_add(1) == 0) {
                         pc_push_key(key_q);  // ask the program to quit its own way
