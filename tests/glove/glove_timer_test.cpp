@@ -175,13 +175,15 @@ TEST_F(glove_timer, signals_go_back_to_whoever_had_them) {
     EXPECT_EQ(now.sa_handler, someone_elses_handler);
     // Taken over by someone else after glove_init: left with them.
     std::signal(SIGINT, SIG_DFL);
+    struct sigaction fpe_before {};
+    sigaction(SIGFPE, nullptr, &fpe_before);  // a sanitizer may have its own here
     glove_init(3, nullptr);
     std::signal(SIGABRT, someone_elses_handler);
     glove_quit();
     sigaction(SIGABRT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, someone_elses_handler);
     sigaction(SIGFPE, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL);
+    EXPECT_EQ(now.sa_handler, fpe_before.sa_handler);
     std::signal(SIGABRT, SIG_DFL);
 }
 
