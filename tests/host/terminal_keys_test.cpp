@@ -1,4 +1,4 @@
-// Terminal input as PC keys: characters and the escape sequences of special keys.
+// Terminal input as PC keys: characters and the escape sequences of cursor and function keys.
 #include <gtest/gtest.h>
 
 #include <string>
