@@ -2,68 +2,17 @@
 // hand. Skipped when Xvfb is not installed.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "host/png_file.h"
 #include "tests/handview/run_handview.h"
+#include "tests/host/xvfb.h"
 
 namespace {
-
-// An Xvfb server on a free display number, stopped when the test ends.
-struct xvfb {
-    pid_t pid = -1;
-    int display = -1;
-    bool start() {
-        for (int n = 500 + getpid() % 200; n < 900; n += 11) {
-            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-            if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) {
-                continue;
-            }
-            const std::string name = ":" + std::to_string(n);
-            pid = fork();
-            if (pid == 0) {
-                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x1024x24", "-nolisten",
-                       "tcp", static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            for (int i = 0; i < 100; ++i) {
-                if (access(socket.c_str(), F_OK) == 0) {
-                    display = n;
-                    return true;
-                }
-                int status = 0;
-                if (waitpid(pid, &status, WNOHANG) == pid) {
-                    pid = -1;
-                    break;  // this number was taken after all: try the next
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            }
-            stop();
-        }
-        return false;
-    }
-    void stop() {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            waitpid(pid, nullptr, 0);
-            pid = -1;
-        }
-    }
-    ~xvfb() { stop(); }
-};
-
-bool have_xvfb() {
-    return std::system("command -v Xvfb >/dev/null 2>&1") == 0;
-}
 
 // Pixels in the warm range of the hand's skin ramp (red over green over blue, bright).
 int skin_pixels(const png_picture& p) {
@@ -79,11 +28,12 @@ int skin_pixels(const png_picture& p) {
 }  // namespace
 
 TEST(handview_window, the_hand_is_on_screen_in_a_window_under_xvfb) {
-    if (!have_xvfb()) {
+    const std::string binary = find_xvfb();
+    if (binary.empty()) {
         GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package)";
     }
-    xvfb server;
-    ASSERT_TRUE(server.start()) << "Xvfb did not start";
+    xvfb_server server;
+    ASSERT_TRUE(server.start(binary)) << "Xvfb did not start";
     std::string shots = testing::TempDir() + "handview-window-XXXXXX";
     ASSERT_NE(mkdtemp(shots.data()), nullptr);
     const run_result r =
