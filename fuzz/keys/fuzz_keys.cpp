@@ -1,0 +1,35 @@
+// Fuzz target: arbitrary bytes as a key script. A script that parses yields only keys
+// (no pause attached) and pauses within bounds; one that fails leaves the steps alone
+// and says why.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/key_script.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    key_step marker;
+    marker.key = 0xBEEF;
+    marker.shift_state = 0x5A;
+    marker.wait_ms = 0xFFFFFFFF;
+    std::vector<key_step> steps = {marker};
+    std::string error;
+    if (!parse_key_script(text, &steps, &error)) {
+        const key_step& s = steps.front();
+        if (error.empty() || steps.size() != 1 || s.key != marker.key ||
+            s.shift_state != marker.shift_state || s.wait_ms != marker.wait_ms) {
+            __builtin_trap();
+        }
+        return 0;
+    }
+    for (const key_step& s : steps) {
+        if (s.wait_ms > 600000 || (s.key != 0 && s.wait_ms != 0) ||
+            (s.key == 0 && s.shift_state != 0)) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}
