@@ -23,5 +23,6 @@ keys='{wait 2500}t{wait 700}T{wait 700}f{wait 700}F{wait 700}x{wait 700}X{wait 7
 status=0
 "$viewer" --display headless --tracker sweep --snapshots "$frames" --keys "$keys" || status=$?
 count=$(find "$frames" -name 'frame-*.png' | wc -l)
+echo
 echo "handview ended with status $status; $count frames written to $frames"
 exit "$status"
