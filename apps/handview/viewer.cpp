@@ -52,6 +52,18 @@ constexpr int pan_channel = 0;
 constexpr int tilt_channel = 1;
 constexpr int dead_band = 5;
 
+uint8_t read_tracker(int channel) {
+    outp(tracker_select, static_cast<uint8_t>(channel));
+    delay_ms(10);
+    return inp(tracker_result);
+}
+
+// The angle (reading - middle) x 2 degrees: that 16-bit count in the upper half.
+int32_t tracker_angle(uint8_t reading, uint8_t middle) {
+    const uint16_t degrees = static_cast<uint16_t>((reading - middle) * 2);
+    return static_cast<int32_t>(static_cast<uint32_t>(degrees) << 16);
+}
+
 }  // namespace
 
 void init_view() {
@@ -70,22 +82,6 @@ void init_view() {
     our_view.yon = 100000;
     our_view.aspect = 0xCCCC;
 }
-
-namespace {
-
-uint8_t read_tracker(int channel) {
-    outp(tracker_select, static_cast<uint8_t>(channel));
-    delay_ms(10);
-    return inp(tracker_result);
-}
-
-// The angle (reading - middle) x 2 degrees: that 16-bit count in the upper half.
-int32_t tracker_angle(uint8_t reading, uint8_t middle) {
-    const uint16_t degrees = static_cast<uint16_t>((reading - middle) * 2);
-    return static_cast<int32_t>(static_cast<uint32_t>(degrees) << 16);
-}
-
-}  // namespace
 
 void closeall() {
     exit_graphics();
