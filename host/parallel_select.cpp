@@ -37,10 +37,10 @@ bool parse_glove_link(const std::string& value, glove_link_choice* choice, std::
 
 namespace {
 
-std::unique_ptr<parallel_backend> make_sim(const std::string& spec, double time_scale,
+std::unique_ptr<parallel_backend> make_sim(const std::string& settings, double time_scale,
                                            std::string* error) {
     sim_glove_options options;
-    if (!sim_glove_parse_spec(spec, &options, error)) {
+    if (!sim_glove_parse_settings(settings, &options, error)) {
         return nullptr;
     }
     return std::make_unique<sim_glove>(std::move(options), sim_glove_steady_clock(time_scale));

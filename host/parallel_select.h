@@ -10,10 +10,10 @@
 // What a --glove value asks for.
 struct glove_link_choice {
     enum kind_t { automatic, ppdev, ports, sim, none } kind = automatic;
-    std::string argument;  // ppdev: the device path; sim: the simulation spec
+    std::string argument;  // ppdev: the device path; sim: the simulation settings
 };
 
-// "ppdev[:PATH]", "ports", "sim[:SPEC]", "none", or empty (automatic). False with a
+// "ppdev[:PATH]", "ports", "sim[:SETTINGS]", "none", or empty (automatic). False with a
 // message for an unknown kind.
 bool parse_glove_link(const std::string& value, glove_link_choice* choice, std::string* error);
 

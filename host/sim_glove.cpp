@@ -102,9 +102,10 @@ bool sim_glove_parse_script(const std::string& text, std::vector<sim_glove_pose>
     return true;
 }
 
-bool sim_glove_parse_spec(const std::string& spec, sim_glove_options* options, std::string* error) {
+bool sim_glove_parse_settings(const std::string& settings, sim_glove_options* options,
+                              std::string* error) {
     sim_glove_options o;
-    std::istringstream in(spec);
+    std::istringstream in(settings);
     std::string item;
     while (std::getline(in, item, ',')) {
         if (item.empty() || item == "demo") {

@@ -41,7 +41,8 @@ bool sim_glove_parse_script(const std::string& text, std::vector<sim_glove_pose>
                             std::string* error);
 // The argument of "--glove sim:...": comma-separated items, each "demo", a script file
 // name, "rate=HZ", "flip=P", "drop=P", "off=START+LENGTH" or "seed=N". Empty: the demo.
-bool sim_glove_parse_spec(const std::string& spec, sim_glove_options* options, std::string* error);
+bool sim_glove_parse_settings(const std::string& settings, sim_glove_options* options,
+                              std::string* error);
 // The built-in demo: moves across, up and in, curls the fingers, rolls the wrist, lays
 // the hand flat again and finally presses a keypad key (0x82), about 12 seconds.
 std::vector<sim_glove_pose> sim_glove_demo();

@@ -158,10 +158,10 @@ void sweep_reading(long step, int* pan, int* tilt) {
     *tilt = 128 + static_cast<int>(std::lround(15.0 * std::sin(phase * 0.5)));
 }
 
-tracker_backend* make_tracker(const std::string& spec, std::string* error) {
-    const auto colon = spec.find(':');
-    const std::string kind = spec.substr(0, colon);
-    const std::string arg = colon == std::string::npos ? "" : spec.substr(colon + 1);
+tracker_backend* make_tracker(const std::string& source, std::string* error) {
+    const auto colon = source.find(':');
+    const std::string kind = source.substr(0, colon);
+    const std::string arg = colon == std::string::npos ? "" : source.substr(colon + 1);
     if (kind == "mouse" && colon == std::string::npos) {
         return new mouse_tracker;
     }
@@ -233,7 +233,7 @@ tracker_backend* make_tracker(const std::string& spec, std::string* error) {
         outb(0, 0x281);
         return new port_tracker;
     }
-    *error = "unknown --tracker source '" + spec +
+    *error = "unknown --tracker source '" + source +
              "' (mouse, joystick[:N], opentrack[:PORT], sweep, fixed:PAN,TILT, ports)";
     return nullptr;
 }
@@ -244,10 +244,10 @@ void free_tracker(tracker_backend* tracker) {
 
 void attach_tracker(const host_config& config) {
     static tracker_backend* attached = nullptr;
-    const std::string spec =
+    const std::string source =
         !config.tracker.empty() ? config.tracker : (host_windowed() ? "mouse" : "sweep");
     std::string error;
-    tracker_backend* tracker = make_tracker(spec, &error);
+    tracker_backend* tracker = make_tracker(source, &error);
     if (tracker == nullptr) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);

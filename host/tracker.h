@@ -15,7 +15,7 @@
 //   fixed:PAN,TILT   constant readings
 //   ports            the real card through ioperm (root only)
 // Returns nullptr and sets *error when the value is unknown or the source cannot start.
-tracker_backend* make_tracker(const std::string& spec, std::string* error);
+tracker_backend* make_tracker(const std::string& source, std::string* error);
 
 // Releases a source made by make_tracker.
 void free_tracker(tracker_backend* tracker);

@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     sim_glove_options options;
     options.packet_hz = -1.0;  // a marker: must survive a failed parse
     error.clear();
-    const bool options_ok = sim_glove_parse_spec(rewritten, &options, &error);
+    const bool options_ok = sim_glove_parse_settings(rewritten, &options, &error);
     if (names_file) {
         std::remove(script_path.c_str());
     }

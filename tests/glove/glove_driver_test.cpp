@@ -254,7 +254,7 @@ TEST_F(glove_driver, polled_recovery_after_the_glove_was_off) {
     manual_clock clock;
     sim_glove_options options;
     std::string error;
-    ASSERT_TRUE(sim_glove_parse_spec("off=1+2", &options, &error)) << error;
+    ASSERT_TRUE(sim_glove_parse_settings("off=1+2", &options, &error)) << error;
     ASSERT_TRUE(sim_glove_parse_script("0 7 8 9 0 0 255\n", &options.script, &error));
     sim_glove glove(options, clock.get());
     pc_set_parallel(&glove);

@@ -134,7 +134,7 @@ TEST_F(glove_timer, recovery_inside_the_interrupt) {
     sim_glove_options options;
     std::string error;
     // Off from 1 s to 3 s of PC time; 501 ticks without a header take 9.2 s.
-    ASSERT_TRUE(sim_glove_parse_spec("off=1+2", &options, &error)) << error;
+    ASSERT_TRUE(sim_glove_parse_settings("off=1+2", &options, &error)) << error;
     sim_glove glove(options, sim_glove_steady_clock(scale));
     pc_set_parallel(&glove);
     glove_init(3, nullptr);

@@ -114,7 +114,7 @@ TEST(sim_glove_script, options) {
     sim_glove_options o;
     std::string error;
     ASSERT_TRUE(
-        sim_glove_parse_spec("demo,flip=0.01,drop=0.5,off=2+3.5,seed=9,rate=40", &o, &error))
+        sim_glove_parse_settings("demo,flip=0.01,drop=0.5,off=2+3.5,seed=9,rate=40", &o, &error))
         << error;
     EXPECT_TRUE(o.script.empty());
     EXPECT_EQ(o.flip_rate, 0.01);
@@ -125,7 +125,7 @@ TEST(sim_glove_script, options) {
     EXPECT_EQ(o.packet_hz, 40.0);
     for (const char* bad :
          {"flip=2", "drop=-1", "off=3", "off=a+1", "rate=0", "loud=1", "/no/such/script.txt"}) {
-        EXPECT_FALSE(sim_glove_parse_spec(bad, &o, &error)) << bad;
+        EXPECT_FALSE(sim_glove_parse_settings(bad, &o, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
 }

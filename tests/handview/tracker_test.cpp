@@ -13,7 +13,7 @@
 
 TEST(tracker, option_values_are_checked) {
     struct {
-        const char* spec;
+        const char* source;
         bool ok;
     } cases[] = {
         {"sweep", true},    {"fixed:128,128", true}, {"fixed:0,255", true},  {"fixed:256,0", false},
@@ -22,9 +22,9 @@ TEST(tracker, option_values_are_checked) {
         {"", false}};
     for (const auto& c : cases) {
         std::string error;
-        tracker_backend* t = make_tracker(c.spec, &error);
-        EXPECT_EQ(t != nullptr, c.ok) << c.spec;
-        EXPECT_EQ(error.empty(), c.ok) << c.spec << ": " << error;
+        tracker_backend* t = make_tracker(c.source, &error);
+        EXPECT_EQ(t != nullptr, c.ok) << c.source;
+        EXPECT_EQ(error.empty(), c.ok) << c.source << ": " << error;
         free_tracker(t);
     }
 }
