@@ -40,7 +40,7 @@ int tpoly(int16_t xl, int16_t xr, int32_t sl, int32_t sr, int16_t ya, int16_t yb
             y0 = t_clip;
         }
         const int32_t y1 = yb - 1 < b_clip ? yb - 1 : b_clip;
-        fill_detail::SpanWriter out;
+        fill_detail::SolidWriter out;
         uint16_t row = row_offset(y0);
         for (int32_t y = y0; y <= y1; y++) {
             int32_t x0 = whole(l);

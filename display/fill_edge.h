@@ -125,6 +125,105 @@ class SpanWriter {
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };
 
+// Edge bytes a solid writer holds back until its next flush, by map mask. One solid writer
+// is in use at a time (the display runs on one thread); every flush leaves it empty.
+inline constexpr int held_per_mask = 256;
+struct HeldEdges {
+    std::array<std::array<uint16_t, held_per_mask>, 16> offset{};  // byte offsets, by mask
+    std::array<int, 16> count{};                                   // offsets held, by mask
+    uint16_t used{0};  // bit m set: mask m holds offsets
+};
+extern HeldEdges held_edges;
+
+// The span writer of solid fills: the bytes and the map mask left behind are those of
+// SpanWriter::solid for every span in turn. Every byte of a solid fill is painted in the
+// same latched colour, so the order of the writes does not matter: whole bytes (map mask
+// 0x0F) go out at once, a run continuing the previous one joining it into one block write,
+// while the edge bytes with part of the planes are held back and written at the flush,
+// grouped by their map mask, which is so written once per flush instead of once per byte.
+// The map mask of the last span's last byte is written last. Call flush() before anything
+// else touches the adapter; the writer flushes itself when it goes out of scope.
+class SolidWriter {
+  public:
+    SolidWriter() = default;
+    SolidWriter(const SolidWriter&) = delete;
+    SolidWriter& operator=(const SolidWriter&) = delete;
+    ~SolidWriter() { flush(); }
+
+    // Columns xl to xr of the row starting at byte offset `row`, in the latched colour.
+    void solid(uint16_t row, int32_t xl, int32_t xr) {
+        const int32_t bl = xl >> 2;
+        const int32_t br = xr >> 2;
+        if (br < bl) {
+            return;
+        }
+        const uint8_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
+        const uint8_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
+        const uint16_t left = static_cast<uint16_t>(row + bl);
+        if (br == bl) {
+            edge(left, static_cast<uint8_t>(lmask & rmask));
+            return;
+        }
+        // The whole bytes: from the left byte when its mask is full, to the right byte when
+        // its mask is full.
+        const uint16_t first = lmask == 0x0F ? left : static_cast<uint16_t>(left + 1);
+        const uint16_t end = static_cast<uint16_t>(row + br + (rmask == 0x0F ? 1 : 0));
+        if (lmask != 0x0F) {
+            edge(left, lmask);
+        }
+        if (end != first) {
+            whole_bytes(first, static_cast<uint16_t>(end - first));
+        }
+        if (rmask != 0x0F) {
+            edge(static_cast<uint16_t>(row + br), rmask);
+        }
+    }
+
+    void flush();
+
+  private:
+    void edge(uint16_t offset, uint8_t mask) {
+        if (mask == 0x0F) {
+            whole_bytes(offset, 1);
+            return;
+        }
+        HeldEdges& h = held_edges;
+        int& n = h.count[mask];
+        if (n == held_per_mask) {
+            flush();
+        }
+        h.offset[mask][static_cast<size_t>(n)] = offset;
+        n++;
+        h.used = static_cast<uint16_t>(h.used | (1u << mask));
+        last_mask_ = mask;
+    }
+
+    void whole_bytes(uint16_t offset, uint32_t n) {
+        last_mask_ = 0x0F;
+        if (count_ != 0 && offset == static_cast<uint16_t>(start_ + count_)) {
+            count_ += n;
+            return;
+        }
+        write_run();
+        start_ = offset;
+        count_ = n;
+    }
+
+    // Writes the pending run of whole bytes.
+    void write_run();
+    void set_mask(uint8_t mask) {
+        if (mask != written_mask_) {
+            outp(seq_data_port, mask);
+            written_mask_ = mask;
+        }
+    }
+
+    uint16_t start_{0};     // pending run of whole bytes: first byte offset,
+    uint32_t count_{0};     // number of bytes (0: none pending)
+    int last_mask_{-1};     // map mask of the last byte painted, -1 before the first
+    int written_mask_{-1};  // map mask last written by this writer, -1 before the first
+};
+
 // Byte offset of the start of row y on the draw page.
 inline uint16_t row_offset(int32_t y) {
     return static_cast<uint16_t>(static_cast<uint32_t>(y) * row_bytes + dpaddr);

@@ -141,7 +141,7 @@ uint8_t band_colour(int colour, int32_t y) {
 }  // namespace
 
 void fastpoly(int n, const int16_t* points) {
-    fill_detail::SpanWriter out;
+    fill_detail::SolidWriter out;
     scan_convex(fastpoly_chains, n, points,
                 [&](uint16_t row, int32_t, int32_t xl, int32_t xr) { out.solid(row, xl, xr); });
 }

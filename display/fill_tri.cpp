@@ -31,7 +31,7 @@ int32_t slope_between(uint32_t a, uint32_t b) {
 }
 
 // Rows ya to yb - 1 between the two edges, stepping both after each row.
-void band(fill_detail::SpanWriter& out, Edges& e, int32_t ya, int32_t yb) {
+void band(fill_detail::SolidWriter& out, Edges& e, int32_t ya, int32_t yb) {
     uint16_t row = row_offset(ya);
     for (int32_t y = ya; y < yb; y++) {
         out.solid(row, whole(e.l), whole(e.r));
@@ -62,7 +62,7 @@ void fastri(uint32_t p1, uint32_t p2, uint32_t p3) {
     const int32_t y2 = py(v2);
     const int32_t y3 = py(v3);
 
-    fill_detail::SpanWriter out;
+    fill_detail::SolidWriter out;
     Edges e;
     if (y1 == y3) {
         // Flat top, V1 its left end and V3 its right end; both edges run down to V2.
