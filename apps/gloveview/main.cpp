@@ -217,7 +217,7 @@ void draw_shape(SHAPE* shape, const IMATRIX* m, int colour) {
             }
             previous = pt;
         }
-        if (line->open == 0 && previous != nullptr && previous != line->points) {
+        if (line->open == 0 && previous != nullptr) {
             ::line(previous->sx, previous->sy, line->points->sx, line->points->sy);
         }
     }
@@ -234,7 +234,7 @@ void erase_shape(SHAPE* shape) {
             }
             previous = pt;
         }
-        if (line->open == 0 && previous != nullptr && previous != line->points) {
+        if (line->open == 0 && previous != nullptr) {
             ::line(previous->sx, previous->sy, line->points->sx, line->points->sy);
         }
     }

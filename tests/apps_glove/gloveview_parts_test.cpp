@@ -235,3 +235,34 @@ TEST_F(gloveview_parts, first_packet_moves_against_zero_and_scales_the_move) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed outline is always joined back to its first point, even when that point is its
+// only one: drawing and erasing then light and clear that one pixel. An open chain of one
+// point draws nothing.
+TEST(gloveview_toolkit, closed_outline_of_one_point_is_joined_to_itself) {
+    pc_reset();
+    bgi_set_graphics_available(true);
+    int driver = VGA, mode = VGAHI;
+    initgraph(&driver, &mode, "");
+    struct one_point_case {
+        int16_t open;
+        uint8_t pixel;
+    };
+    for (one_point_case c : {one_point_case{0, 4}, one_point_case{1, 0}}) {
+        cleardevice();
+        SHAPE* s = new_shape();
+        add_point(add_polyline(s, c.open), 400, 0, 1000);
+        IMATRIX* m = mat4_identity();
+        draw_shape(s, m, 4);
+        EXPECT_EQ(bgi_pixel(386, 240), c.pixel) << "open " << c.open;
+        erase_shape(s);
+        EXPECT_EQ(bgi_pixel(386, 240), 0) << "open " << c.open;
+        free_shape(s);
+        delete m;
+    }
+    closegraph();
+}
+
+}  // namespace
