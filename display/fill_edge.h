@@ -23,7 +23,13 @@ inline int32_t edge_slope(int32_t dx, int32_t dy) {
     if (dy == 0) {
         return 0;
     }
-    int64_t q = (static_cast<int64_t>(dx) * 65536) / dy;
+    int64_t q = 0;
+    if (dx > -32768 && dx < 32768) {
+        // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
+        q = (dx * 65536) / dy;
+    } else {
+        q = (static_cast<int64_t>(dx) * 65536) / dy;
+    }
     if (q > 0) {
         q += 1;
     }
