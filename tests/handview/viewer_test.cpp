@@ -1,6 +1,12 @@
 // The viewer's operations: orbit, dead band, key commands, quit question, frame cycle.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "apps/handview/viewer.h"
 #include "display/display.h"
 #include "pc/backend.h"
@@ -202,4 +208,36 @@ TEST_F(viewer, frames_cycle_through_pages_one_two_zero) {
         EXPECT_EQ(vga_start_address(), start);
         EXPECT_EQ(redraw, 0);
     }
+}
+
+namespace {
+
+void report_mode_at_exit() {
+    std::fprintf(stderr, "mode %d at exit\n", bios_get_mode());
+}
+
+}  // namespace
+
+// In a child process: without hand.fig the program ends with status 1, and the exit
+// handler has put the adapter back into text mode by then.
+TEST(viewer_exit, without_hand_fig_status_one_and_text_mode) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string empty = testing::TempDir() + "viewer-empty-XXXXXX";
+    ASSERT_NE(mkdtemp(empty.data()), nullptr);
+    EXPECT_EXIT(
+        {
+            if (chdir(empty.c_str()) != 0) {
+                std::exit(9);
+            }
+            pc_reset();
+            setup_render();
+            std::atexit(report_mode_at_exit);
+            std::atexit(closeall);
+            objlist = new_objlist();
+            enter_graphics();
+            load_hand();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(1), "mode 3 at exit");
+    rmdir(empty.c_str());
 }
