@@ -45,6 +45,44 @@ struct vga_adapter {
 
 extern vga_adapter vga;
 
+constexpr uint8_t seq_map_mask = 2;
+constexpr uint8_t seq_memory_mode = 4;
+constexpr uint8_t gc_read_map = 4;
+constexpr uint8_t gc_mode = 5;
+constexpr uint8_t gc_bit_mask = 8;
+
+// Map mask value (4 bits) -> 32-bit store mask with 0xFF in byte p for each enabled plane p.
+inline constexpr uint32_t plane_store_mask[16] = {
+    0x00000000u, 0x000000FFu, 0x0000FF00u, 0x0000FFFFu, 0x00FF0000u, 0x00FF00FFu,
+    0x00FFFF00u, 0x00FFFFFFu, 0xFF000000u, 0xFF0000FFu, 0xFF00FF00u, 0xFF00FFFFu,
+    0xFFFF0000u, 0xFFFF00FFu, 0xFFFFFF00u, 0xFFFFFFFFu,
+};
+
+// Sequencer and graphics controller data writes. These registers belong to the program's
+// thread, so they are plain stores; they are inline because the fill engines write the
+// map mask for nearly every span and the port bus dispatches them first.
+inline void vga_seq_write(uint8_t index, uint8_t value) {
+    const uint8_t i = index & 7;
+    vga.seq[i] = value;
+    if (i == seq_map_mask) {
+        vga.map_mask32 = plane_store_mask[value & 0x0F];
+    } else if (i == seq_memory_mode) {
+        vga.chained = (value & 0x08) != 0;
+    }
+}
+
+inline void vga_gc_write(uint8_t index, uint8_t value) {
+    const uint8_t i = index & 15;
+    vga.gc[i] = value;
+    if (i == gc_bit_mask || i == gc_mode) {
+        // Write mode 1 stores the latches whatever the bit mask: the same as bit mask 0.
+        const bool latch_copy = (vga.gc[gc_mode] & 3) == 1;
+        vga.bit_mask32 = latch_copy ? 0 : vga.gc[gc_bit_mask] * 0x01010101u;
+    } else if (i == gc_read_map) {
+        vga.read_plane = value & 3;
+    }
+}
+
 void vga_power_on();
 void load_default_palette();
 void vga_enter_mode13(bool clear);

@@ -14,43 +14,8 @@ vga_adapter vga;
 
 namespace {
 
-constexpr uint8_t seq_map_mask = 2;
-constexpr uint8_t seq_memory_mode = 4;
-constexpr uint8_t gc_read_map = 4;
-constexpr uint8_t gc_mode = 5;
-constexpr uint8_t gc_bit_mask = 8;
 constexpr uint8_t crtc_start_high = 0x0C;
 constexpr uint8_t crtc_start_low = 0x0D;
-
-uint32_t expand_planes(uint8_t mask) {
-    uint32_t m = 0;
-    for (int p = 0; p < 4; ++p) {
-        if (mask & (1u << p)) {
-            m |= 0xFFu << (8 * p);
-        }
-    }
-    return m;
-}
-
-void seq_write(uint8_t index, uint8_t value) {
-    vga.seq[index & 7] = value;
-    if ((index & 7) == seq_map_mask) {
-        vga.map_mask32 = expand_planes(value & 0x0F);
-    } else if ((index & 7) == seq_memory_mode) {
-        vga.chained = (value & 0x08) != 0;
-    }
-}
-
-void gc_write(uint8_t index, uint8_t value) {
-    vga.gc[index & 15] = value;
-    if ((index & 15) == gc_bit_mask || (index & 15) == gc_mode) {
-        // Write mode 1 stores the latches whatever the bit mask: the same as bit mask 0.
-        bool latch_copy = (vga.gc[gc_mode] & 3) == 1;
-        vga.bit_mask32 = latch_copy ? 0 : vga.gc[gc_bit_mask] * 0x01010101u;
-    } else if ((index & 15) == gc_read_map) {
-        vga.read_plane = value & 3;
-    }
-}
 
 void crtc_write(uint8_t index, uint8_t value) {
     vga.crtc[index & 31].store(value, std::memory_order_relaxed);
@@ -119,6 +84,10 @@ inline void store_chained(uint16_t offset, uint8_t value) {
     w = (w & ~plane_mask) | (merged & plane_mask);
 }
 
+// Runs up to this many words (a polygon span) are stored in a plain loop: cheaper than
+// the call into memset.
+constexpr uint32_t short_fill_words = 32;
+
 // Stores `value` into `count` words as fast as memset: one colour in all four planes (the
 // latched colour of the colour table) is a byte fill; any other pattern is written once
 // and then doubled with block copies.
@@ -135,6 +104,41 @@ void fill_words(uint32_t* w, uint32_t count, uint32_t value) {
         uint32_t n = std::min(done, count - done);
         std::memcpy(w + done, w, n * sizeof(uint32_t));
         done += n;
+    }
+}
+
+// vmem_fill in general: chained addressing, any map mask, wrapping at 64 Ki words.
+[[gnu::noinline]] void fill_any(uint16_t offset, uint8_t value, uint32_t count) {
+    if (count == 0) {
+        return;
+    }
+    vga.dirty = true;
+    if (vga.chained) {
+        uint16_t o = offset;
+        for (uint32_t i = 0; i < count; ++i, ++o) {
+            store_chained(o, value);
+        }
+        return;
+    }
+    // Every store writes the same merged word under the same mask: a word fill.
+    uint32_t data = value * 0x01010101u;
+    uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    uint32_t mask = vga.map_mask32;
+    uint32_t keep = ~mask;
+    uint32_t put = merged & mask;
+    uint32_t o = offset;
+    while (count > 0) {
+        uint32_t run = std::min<uint32_t>(count, 65536u - o);
+        uint32_t* w = vga.mem + o;
+        if (mask == 0xFFFFFFFFu) {
+            fill_words(w, run, merged);
+        } else if (mask != 0) {
+            for (uint32_t i = 0; i < run; ++i) {
+                w[i] = (w[i] & keep) | put;
+            }
+        }
+        count -= run;
+        o = (o + run) & 0xFFFFu;
     }
 }
 
@@ -170,12 +174,12 @@ void vga_enter_mode13(bool clear) {
     if (clear) {
         std::memset(vga.mem, 0, sizeof vga.mem);
     }
-    seq_write(seq_map_mask, 0x0F);
-    seq_write(seq_memory_mode, 0x0E);
-    gc_write(gc_read_map, 0);
-    gc_write(gc_mode, 0x40);
-    gc_write(6, 0x05);
-    gc_write(gc_bit_mask, 0xFF);
+    vga_seq_write(seq_map_mask, 0x0F);
+    vga_seq_write(seq_memory_mode, 0x0E);
+    vga_gc_write(gc_read_map, 0);
+    vga_gc_write(gc_mode, 0x40);
+    vga_gc_write(6, 0x05);
+    vga_gc_write(gc_bit_mask, 0xFF);
     vga.crtc[0x13].store(40, std::memory_order_relaxed);
     vga.crtc[0x14].store(0x40, std::memory_order_relaxed);
     vga.crtc[0x17].store(0xA3, std::memory_order_relaxed);
@@ -186,12 +190,12 @@ void vga_enter_mode13(bool clear) {
 }
 
 void vga_enter_text_mode() {
-    seq_write(seq_map_mask, 0x0F);
-    seq_write(seq_memory_mode, 0x02);
-    gc_write(gc_read_map, 0);
-    gc_write(gc_mode, 0x10);
-    gc_write(6, 0x0E);
-    gc_write(gc_bit_mask, 0xFF);
+    vga_seq_write(seq_map_mask, 0x0F);
+    vga_seq_write(seq_memory_mode, 0x02);
+    vga_gc_write(gc_read_map, 0);
+    vga_gc_write(gc_mode, 0x10);
+    vga_gc_write(6, 0x0E);
+    vga_gc_write(gc_bit_mask, 0xFF);
     vga.crtc[0x13].store(40, std::memory_order_relaxed);
     vga.crtc[0x14].store(0x1F, std::memory_order_relaxed);
     vga.crtc[0x17].store(0xA3, std::memory_order_relaxed);
@@ -214,7 +218,7 @@ void vga_write_port(uint16_t port, uint8_t value) {
             vga.seq_index = value;
             break;
         case 0x3C5:
-            seq_write(vga.seq_index, value);
+            vga_seq_write(vga.seq_index, value);
             break;
         case 0x3C6:
             vga.pel_mask = value;
@@ -236,7 +240,7 @@ void vga_write_port(uint16_t port, uint8_t value) {
             vga.gc_index = value;
             break;
         case 0x3CF:
-            gc_write(vga.gc_index, value);
+            vga_gc_write(vga.gc_index, value);
             break;
         case 0x3D4:
             vga.crtc_index.store(value, std::memory_order_relaxed);
@@ -253,11 +257,11 @@ void vga_write_port_pair(uint16_t port, uint8_t index, uint8_t value) {
     switch (port) {
         case 0x3C4:
             vga.seq_index = index;
-            seq_write(index, value);
+            vga_seq_write(index, value);
             break;
         case 0x3CE:
             vga.gc_index = index;
-            gc_write(index, value);
+            vga_gc_write(index, value);
             break;
         case 0x3D4:
             vga.crtc_index.store(index, std::memory_order_relaxed);
@@ -344,7 +348,7 @@ uint8_t vmem_read(uint16_t offset) {
 
 void vmem_write(uint16_t offset, uint8_t value) {
     vga.dirty = true;
-    if (vga.chained) {
+    if (vga.chained) [[unlikely]] {
         pc_internal::store_chained(offset, value);
     } else {
         pc_internal::store_unchained(offset, value);
@@ -352,37 +356,26 @@ void vmem_write(uint16_t offset, uint8_t value) {
 }
 
 void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
-    if (count == 0) {
-        return;
-    }
-    vga.dirty = true;
-    if (vga.chained) {
-        uint16_t o = offset;
-        for (uint32_t i = 0; i < count; ++i, ++o) {
-            pc_internal::store_chained(o, value);
+    // A polygon span: 1 to short_fill_words stores in unchained addressing, all planes
+    // enabled, not wrapping. Stored in place; everything else takes the general path.
+    if (count - 1 < pc_internal::short_fill_words && !vga.chained &&
+        vga.map_mask32 == 0xFFFFFFFFu && offset + count <= 65536u) {
+        vga.dirty = true;
+        uint32_t data = value * 0x01010101u;
+        uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+        uint32_t* w = vga.mem + offset;
+        // Two words per store.
+        const uint64_t pair = merged * 0x0000000100000001ull;
+        uint32_t i = 0;
+        for (; i + 2 <= count; i += 2) {
+            std::memcpy(w + i, &pair, sizeof pair);
+        }
+        if (i < count) {
+            w[i] = merged;
         }
         return;
     }
-    // Every store writes the same merged word under the same mask: a word fill.
-    uint32_t data = value * 0x01010101u;
-    uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
-    uint32_t mask = vga.map_mask32;
-    uint32_t keep = ~mask;
-    uint32_t put = merged & mask;
-    uint32_t o = offset;
-    while (count > 0) {
-        uint32_t run = std::min<uint32_t>(count, 65536u - o);
-        uint32_t* w = vga.mem + o;
-        if (mask == 0xFFFFFFFFu) {
-            pc_internal::fill_words(w, run, merged);
-        } else if (mask != 0) {
-            for (uint32_t i = 0; i < run; ++i) {
-                w[i] = (w[i] & keep) | put;
-            }
-        }
-        count -= run;
-        o = (o + run) & 0xFFFFu;
-    }
+    pc_internal::fill_any(offset, value, count);
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
