@@ -273,7 +273,13 @@ INSTANTIATE_TEST_SUITE_P(
                       block_case{0x0F, 0x00, 105, 100, 50},       // overlapping forwards
                       block_case{0x0F, 0x00, 100, 105, 50},       // overlapping backwards
                       block_case{0x0F, 0x00, 0, 0, 0},            // nothing
-                      block_case{0x0F, 0x00, 3, 9, 70000}));      // more than 64 KiB
+                      block_case{0x0F, 0x00, 3, 9, 70000},        // more than 64 KiB
+                      // Polygon spans: short runs, odd and even, up to the last word.
+                      block_case{0x0F, 0x00, 100, 0, 1}, block_case{0x0F, 0x00, 101, 0, 2},
+                      block_case{0x0F, 0x00, 102, 0, 31}, block_case{0x0F, 0xFF, 103, 0, 32},
+                      block_case{0x0F, 0x3C, 104, 0, 33}, block_case{0x0E, 0x00, 105, 0, 7},
+                      block_case{0x0F, 0x00, 0xFFF0, 0, 16},    // ends on the last word
+                      block_case{0x0F, 0x00, 0xFFF1, 0, 16}));  // one past: wraps
 
 TEST(Vga, ChainedModeIsLinearInByteOffsets) {
     pc_reset();
