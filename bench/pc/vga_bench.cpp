@@ -1,5 +1,6 @@
 // Video memory speed: a latched fill and a latched copy of one whole page, each beside
-// memset / memcpy of the same 64000 bytes; and the per-byte paths the fill engines use.
+// memset / memcpy of the same 64000 bytes; and the per-byte, per-span and per-register
+// paths the fill engines use.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -80,6 +81,63 @@ void BM_latched_page_byte_writes(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 64000);
 }
 BENCHMARK(BM_latched_page_byte_writes);
+
+// The per-span register traffic of the fill engines: one map mask write (sequencer data
+// port, index left on the map mask) each.
+void BM_map_mask_write(benchmark::State& state) {
+    unchained_latched(0x2A);
+    outp(0x3C4, 0x02);
+    uint8_t mask = 0;
+    for (auto _ : state) {
+        outp(0x3C5, mask);
+        mask = static_cast<uint8_t>((mask + 1) & 0x0F);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_map_mask_write);
+
+// One bit mask write as a 16-bit index/data pair.
+void BM_bit_mask_pair_write(benchmark::State& state) {
+    unchained_latched(0x2A);
+    uint16_t value = 0x0008;
+    for (auto _ : state) {
+        outpw(0x3CE, value);
+        value ^= 0xFF00;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_bit_mask_pair_write);
+
+// Short latched spans of 1 to 16 bytes down the page, as small polygons give.
+void BM_latched_short_spans(benchmark::State& state) {
+    unchained_latched(0x2A);
+    outp(0x3C4, 0x02);
+    outp(0x3C5, 0x0F);
+    uint32_t row = 0;
+    uint32_t n = 1;
+    for (auto _ : state) {
+        vmem_fill(static_cast<uint16_t>(row * 80 + 20), 0, n);
+        row = row == 199 ? 0 : row + 1;
+        n = (n & 15) + 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_latched_short_spans);
+
+// Edge bytes: a map mask write and one latched byte write, row after row.
+void BM_latched_edge_bytes(benchmark::State& state) {
+    unchained_latched(0x2A);
+    outp(0x3C4, 0x02);
+    static const uint8_t masks[] = {0x08, 0x0C, 0x0E, 0x01, 0x03, 0x07};
+    uint32_t row = 0;
+    for (auto _ : state) {
+        outp(0x3C5, masks[row % 6]);
+        vmem_write(static_cast<uint16_t>(row * 80 + 30), 0);
+        row = row == 199 ? 0 : row + 1;
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_latched_edge_bytes);
 
 // What a present point costs when the picture changed: taking the visible page.
 void BM_visible_page_snapshot(benchmark::State& state) {
