@@ -2,6 +2,8 @@
 // that stands in for the display and colour hooks.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -131,5 +133,34 @@ inline void ensure_renderer() {
 inline VISPOLY* listed(int i) {
     return static_cast<VISPOLY*>(vispolys[i].ref);
 }
+
+// A test that owns the objects it makes and renders them with the recorder.
+class RecordedRender : public ::testing::Test {
+  protected:
+    void SetUp() override { ensure_renderer(); }
+    void TearDown() override {
+        for (OBJECT* o : objects_) {
+            delete_obj(o);
+        }
+    }
+    OBJECT* keep(OBJECT* o) {
+        objects_.push_back(o);
+        return o;
+    }
+    // Renders the objects (objs[0] first in the list) and returns what reached the hooks.
+    Recorder draw(VIEW* v, std::vector<OBJECT*> objs) {
+        OBJLIST list;
+        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
+            add_to_objlist(&list, *it);
+        }
+        RecordingHooks hooks;
+        render(&list, v);
+        while (list.first != nullptr) {
+            remove_from_objlist(&list, list.first);
+        }
+        return hooks.rec;
+    }
+    std::vector<OBJECT*> objects_;
+};
 
 }  // namespace scene

@@ -14,33 +14,7 @@ using scene::listed;
 using scene::make_object;
 using scene::Point;
 
-class GeometryTest : public ::testing::Test {
-  protected:
-    void SetUp() override { scene::ensure_renderer(); }
-    void TearDown() override {
-        for (OBJECT* o : objects_) {
-            delete_obj(o);
-        }
-    }
-    OBJECT* keep(OBJECT* o) {
-        objects_.push_back(o);
-        return o;
-    }
-    // Renders the objects (first one drawn from the front of the list) with the recorder.
-    scene::Recorder draw(VIEW* v, std::vector<OBJECT*> objs) {
-        OBJLIST list;
-        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-            add_to_objlist(&list, *it);
-        }
-        scene::RecordingHooks hooks;
-        render(&list, v);
-        while (list.first != nullptr) {
-            remove_from_objlist(&list, list.first);
-        }
-        return hooks.rec;
-    }
-    std::vector<OBJECT*> objects_;
-};
+class GeometryTest : public scene::RecordedRender {};
 
 struct CullCase {
     const char* name;

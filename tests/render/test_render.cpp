@@ -18,37 +18,13 @@ using scene::listed;
 using scene::make_object;
 using scene::Point;
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public scene::RecordedRender {
   protected:
-    void SetUp() override { scene::ensure_renderer(); }
-    void TearDown() override {
-        for (OBJECT* o : objects_) {
-            delete_obj(o);
-        }
-    }
-    OBJECT* keep(OBJECT* o) {
-        objects_.push_back(o);
-        return o;
-    }
-    // Renders objs, objs[0] first in the list.
-    scene::Recorder draw(VIEW* v, std::vector<OBJECT*> objs) {
-        OBJLIST list;
-        for (auto it = objs.rbegin(); it != objs.rend(); ++it) {
-            add_to_objlist(&list, *it);
-        }
-        scene::RecordingHooks hooks;
-        render(&list, v);
-        while (list.first != nullptr) {
-            remove_from_objlist(&list, list.first);
-        }
-        return hooks.rec;
-    }
     // A small facing triangle at depth z, corner at (x, y).
     OBJECT* triangle(int32_t x, int32_t y, int32_t z, uint16_t color, uint16_t sorting = 0) {
         return keep(
             make_object({{x, y, z}, {x + 40, y, z}, {x, y + 40, z}}, {{0, 1, 2}}, color, sorting));
     }
-    std::vector<OBJECT*> objects_;
 };
 
 TEST_F(RenderTest, EmptyOrCulledListStillBracketsTheFrame) {
