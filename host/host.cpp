@@ -105,9 +105,35 @@ host_input& input() {
     return i;
 }
 
+// Frames due that could not be written, told once at the end (the first failure was
+// reported when it happened).
+void report_frames_not_written() {
+    const std::string lines[] = {
+        frames_not_written_text(headless().writer.not_written, headless().writer.dir),
+        frames_not_written_text(window_captures_not_written(), host_settings.capture_dir)};
+    for (const std::string& line : lines) {
+        if (!line.empty()) {
+            std::fprintf(stderr, "%s\n", line.c_str());
+        }
+    }
+}
+
 void host_shutdown() {
     window_stop();
     terminal_restore();
+    report_frames_not_written();
+}
+
+// Creates a folder that frames go into; false (reported) when it cannot be made.
+bool make_frame_dir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "cannot create %s: %s: no frames written\n", dir.c_str(),
+                     ec.message().c_str());
+        return false;
+    }
+    return true;
 }
 
 std::string base_name(const char* path) {
@@ -174,7 +200,9 @@ void host_init(int argc, char** argv, const char* program_name) {
         w.scale = host_settings.scale;
         w.fullscreen = host_settings.fullscreen;
         w.screenshot_prefix = name;
-        w.capture_dir = host_settings.capture_dir;
+        if (!host_settings.capture_dir.empty() && make_frame_dir(host_settings.capture_dir)) {
+            w.capture_dir = host_settings.capture_dir;
+        }
         std::string error;
         if (window_start(w, &error)) {
             windowed.store(true);
@@ -191,15 +219,8 @@ void host_init(int argc, char** argv, const char* program_name) {
     } else {
         headless_display& h = headless();
         h.writer.every = host_settings.every;
-        if (!host_settings.snapshots_dir.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(host_settings.snapshots_dir, ec);
-            if (ec) {
-                std::fprintf(stderr, "cannot create %s: %s: no frames written\n",
-                             host_settings.snapshots_dir.c_str(), ec.message().c_str());
-            } else {
-                h.writer.dir = host_settings.snapshots_dir;
-            }
+        if (!host_settings.snapshots_dir.empty() && make_frame_dir(host_settings.snapshots_dir)) {
+            h.writer.dir = host_settings.snapshots_dir;
         }
         pc_set_display(&h);
     }

@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string_view>
+
+#include "host/input/script_file.h"
 
 namespace {
 
@@ -74,18 +74,6 @@ bool parse_real(const std::string& text, double low, double high, double* out) {
     return true;
 }
 
-// Reads a key script given as @FILE; false when the file cannot be read.
-bool read_script_file(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream all;
-    all << in.rdbuf();
-    *text = all.str();
-    return true;
-}
-
 // Stores one option's value; returns an empty string or the message for a bad value.
 std::string apply(const option_info& o, const std::string& value, host_config* c) {
     const std::string name = o.name;
@@ -116,8 +104,13 @@ std::string apply(const option_info& o, const std::string& value, host_config* c
         c->snapshots_dir = value;
     } else if (name == "--keys") {
         if (!value.empty() && value[0] == '@') {
-            if (!read_script_file(value.substr(1), &c->keys)) {
-                return bad + "cannot read the script file";
+            switch (read_script_file(value.substr(1), &c->keys)) {
+                case script_file_status::ok:
+                    break;
+                case script_file_status::unreadable:
+                    return bad + "cannot read the script file";
+                case script_file_status::too_large:
+                    return bad + "the script file is larger than " + script_file_limit_text;
             }
         } else {
             c->keys = value;

@@ -5,8 +5,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
+
+#include "host/input/script_file.h"
 
 namespace {
 
@@ -113,14 +114,17 @@ bool sim_glove_parse_settings(const std::string& settings, sim_glove_options* op
         }
         const size_t eq = item.find('=');
         if (eq == std::string::npos) {
-            std::ifstream file(item);
-            if (!file) {
+            std::string text;
+            const script_file_status status = read_script_file(item, &text);
+            if (status == script_file_status::too_large) {
+                *error = "glove script '" + item + "' is larger than " + script_file_limit_text;
+                return false;
+            }
+            if (status != script_file_status::ok) {
                 *error = "glove script '" + item + "' cannot be read";
                 return false;
             }
-            std::stringstream text;
-            text << file.rdbuf();
-            if (!sim_glove_parse_script(text.str(), &o.script, error)) {
+            if (!sim_glove_parse_script(text, &o.script, error)) {
                 *error = item + ": " + *error;
                 return false;
             }

@@ -21,9 +21,17 @@ bool snapshot_frame(snapshot_writer* writer, const pc_frame& frame) {
                           frame.palette, frame.palette_size, &error)) {
         return true;
     }
+    ++writer->not_written;
     if (!writer->failed) {
         std::fprintf(stderr, "%s\n", error.c_str());
         writer->failed = true;
     }
     return false;
+}
+
+std::string frames_not_written_text(uint64_t count, const std::string& dir) {
+    if (count == 0) {
+        return {};
+    }
+    return std::to_string(count) + (count == 1 ? " frame" : " frames") + " not written to " + dir;
 }

@@ -2,17 +2,22 @@
 #include "host/terminal.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+// The terminal's own mode and our raw mode, both set before raw_active becomes true;
+// the signal handlers read them only after seeing it true.
 struct termios saved_mode;
+struct termios raw_mode;
 std::atomic<bool> raw_active{false};
 bool handlers_installed = false;
 // Bytes of an escape sequence that arrived only in part.
@@ -21,17 +26,77 @@ size_t pending_count = 0;
 
 constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
-// Restores the terminal, then lets the signal do what it would have done.
-void on_fatal_signal(int sig) {
-    if (raw_active.exchange(false)) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-    }
+// Only the foreground may set the terminal's mode: from the background tcsetattr
+// stops the process with SIGTTOU.
+bool in_foreground() {
+    return tcgetpgrp(STDIN_FILENO) == getpgrp();
+}
+
+void set_default_and_raise(int sig) {
     struct sigaction dfl;
     std::memset(&dfl, 0, sizeof dfl);
     dfl.sa_handler = SIG_DFL;
     sigemptyset(&dfl.sa_mask);
     sigaction(sig, &dfl, nullptr);
     raise(sig);
+}
+
+// Restores the terminal, then lets the signal do what it would have done.
+void on_fatal_signal(int sig) {
+    if (raw_active.exchange(false)) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    }
+    set_default_and_raise(sig);
+}
+
+void on_stop_signal(int sig);
+
+// Raw mode again, while we want it and are in the foreground. Should the program
+// restore the terminal meanwhile (it is ending), its mode is put back after ours.
+void reapply_raw_mode() {
+    if (raw_active.load() && in_foreground()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode);
+        if (!raw_active.load()) {
+            tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+        }
+    }
+}
+
+void install_stop_handler() {
+    struct sigaction act;
+    std::memset(&act, 0, sizeof act);
+    act.sa_handler = on_stop_signal;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &act, nullptr);
+}
+
+// Ctrl-Z: the terminal goes back to its own mode for the shell, then the process
+// really stops (the default action, raised again with the signal unblocked). Raw mode
+// returns on SIGCONT.
+void on_stop_signal(int sig) {
+    const int saved_errno = errno;
+    if (raw_active.load() && in_foreground()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
+    }
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, sig);
+    set_default_and_raise(sig);
+    pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
+    // Continued, or never stopped (a process group without a shell to continue it
+    // discards the stop).
+    install_stop_handler();
+    reapply_raw_mode();
+    errno = saved_errno;
+}
+
+// Continued after a stop (Ctrl-Z, SIGSTOP, a background read): the shell has put the
+// terminal back in its own mode.
+void on_continue_signal(int) {
+    const int saved_errno = errno;
+    reapply_raw_mode();
+    errno = saved_errno;
 }
 
 void install_handlers() {
@@ -50,6 +115,16 @@ void install_handlers() {
         sigemptyset(&act.sa_mask);
         sigaction(sig, &act, nullptr);
     }
+    struct sigaction old;
+    if (sigaction(SIGTSTP, nullptr, &old) == 0 && old.sa_handler != SIG_IGN) {
+        install_stop_handler();
+    }
+    struct sigaction act;
+    std::memset(&act, 0, sizeof act);
+    act.sa_handler = on_continue_signal;
+    sigemptyset(&act.sa_mask);
+    act.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &act, nullptr);
     std::atexit(terminal_restore);
 }
 
@@ -67,11 +142,12 @@ bool terminal_raw_begin() {
         return false;
     }
     saved_mode = mode;
-    install_handlers();
     mode.c_lflag &= static_cast<tcflag_t>(~(ICANON | ECHO));
     mode.c_cc[VMIN] = 0;
     mode.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &mode) != 0) {
+    raw_mode = mode;
+    install_handlers();
+    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw_mode) != 0) {
         return false;
     }
     raw_active.store(true);

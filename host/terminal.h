@@ -14,8 +14,10 @@ size_t decode_terminal_keys(const uint8_t* bytes, size_t count, bool final,
                             std::vector<uint16_t>* keys);
 
 // Standard input is a terminal: puts it in raw mode (no echo, no line buffering,
-// signals still delivered) once, and arranges for it to be restored at exit and on
-// fatal signals. False when standard input is not a terminal.
+// signals still delivered) once, and arranges for it to be restored at exit, on fatal
+// signals and while the program is stopped (Ctrl-Z), and for raw mode to return when
+// the program is continued in the foreground. False when standard input is not a
+// terminal.
 bool terminal_raw_begin();
 // Restores the terminal if raw mode was set (safe to call more than once).
 void terminal_restore();

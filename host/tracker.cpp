@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -95,7 +96,9 @@ struct opentrack_tracker : tracker_backend {
     void drain() {
         double pose[6] = {};
         for (;;) {
-            const ssize_t n = recv(fd, pose, sizeof pose, MSG_DONTWAIT);
+            // MSG_TRUNC: the datagram's real length, so that a longer one cut to fit
+            // the buffer is not taken for a pose.
+            const ssize_t n = recv(fd, pose, sizeof pose, MSG_DONTWAIT | MSG_TRUNC);
             if (n != static_cast<ssize_t>(sizeof pose)) {
                 if (n < 0) {
                     return;
@@ -147,7 +150,12 @@ struct port_tracker : tracker_backend {
 }  // namespace
 
 int opentrack_reading(double degrees) {
-    return clamp_reading(128 + static_cast<long>(std::floor(degrees / 2.0)));
+    if (std::isnan(degrees)) {
+        return 128;
+    }
+    // Clamped while still a double: a huge angle does not fit in an integer.
+    const double counts = std::clamp(std::floor(degrees / 2.0), -128.0, 127.0);
+    return 128 + static_cast<int>(counts);
 }
 
 void sweep_reading(long step, int* pan, int* tilt) {

@@ -21,7 +21,7 @@ tracker_backend* make_tracker(const std::string& source, std::string* error);
 void free_tracker(tracker_backend* tracker);
 
 // Converts one OpenTrack pose angle (degrees) to a reading: 128 + angle / 2, rounded
-// toward minus infinity, clamped to 0..255.
+// toward minus infinity, clamped to 0..255 (infinities too); NaN is the middle, 128.
 int opentrack_reading(double degrees);
 
 // The sweep's readings at step n (pan in *pan, tilt in *tilt); step 0 and 1 are the rest

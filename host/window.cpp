@@ -41,6 +41,7 @@ struct window_state {
     std::atomic<int> mouse_buttons{0};
     std::atomic<int> closes{0};
     std::atomic<bool> quit{false};
+    std::atomic<uint64_t> captures_not_written{0};
     std::mutex init_lock;
     std::condition_variable init_done;
     int init_result = 0;  // 0 pending, 1 ready, -1 failed
@@ -69,6 +70,7 @@ struct sdl_view {
     uint64_t shown_serial = 0;
     int captures = 0;
     bool reported_failure = false;
+    bool reported_capture_failure = false;
 };
 
 struct window_backend final : display_backend {
@@ -345,23 +347,35 @@ bool handle_events(sdl_view* v) {
     return redraw;
 }
 
+// Writes what the window shows as the next capture file. A capture that cannot be
+// made is counted; only the first failure is reported.
 void capture(sdl_view* v) {
+    const int number = v->captures++;
+    std::string error;
     int ow = 0;
     int oh = 0;
+    std::vector<uint32_t> pixels;
     if (SDL_GetRendererOutputSize(v->renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) {
-        return;
+        error = std::string("cannot read the window's size: ") + SDL_GetError();
+    } else {
+        pixels.resize(static_cast<size_t>(ow) * static_cast<size_t>(oh));
+        if (SDL_RenderReadPixels(v->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(),
+                                 ow * 4) != 0) {
+            error = std::string("cannot read the window's picture: ") + SDL_GetError();
+        }
     }
-    std::vector<uint32_t> pixels(static_cast<size_t>(ow) * static_cast<size_t>(oh));
-    if (SDL_RenderReadPixels(v->renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), ow * 4) !=
-        0) {
-        return;
+    if (error.empty()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/window-%05d.png", number);
+        if (write_rgb_png(state().options.capture_dir + name, pixels.data(), ow, oh, &error)) {
+            return;
+        }
     }
-    char name[32];
-    std::snprintf(name, sizeof name, "/window-%05d.png", v->captures++);
-    std::string error;
-    if (!write_rgb_png(state().options.capture_dir + name, pixels.data(), ow, oh, &error)) {
+    if (!v->reported_capture_failure) {
         std::fprintf(stderr, "%s\n", error.c_str());
+        v->reported_capture_failure = true;
     }
+    state().captures_not_written.fetch_add(1);
 }
 
 // Draws the picture into the largest centred 4:3 area. When that area is not a whole
@@ -580,4 +594,8 @@ bool window_mouse(int* x, int* y, int* buttons) {
 
 bool window_quit_requested() {
     return state().quit.load();
+}
+
+uint64_t window_captures_not_written() {
+    return state().captures_not_written.load();
 }

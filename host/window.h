@@ -3,6 +3,7 @@
 // a second at 4:3, and turns window keys, mouse and close requests into PC input.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "pc/backend.h"
@@ -30,3 +31,5 @@ bool window_open();
 bool window_mouse(int* x, int* y, int* buttons);
 // Set once the window was closed twice: the program thread should end the process.
 bool window_quit_requested();
+// Captures (--capture-window) that could not be written so far.
+uint64_t window_captures_not_written();

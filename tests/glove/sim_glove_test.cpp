@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "host/sim_glove.h"
 
@@ -128,6 +131,41 @@ TEST(sim_glove_script, options) {
         EXPECT_FALSE(sim_glove_parse_settings(bad, &o, &error)) << bad;
         EXPECT_FALSE(error.empty());
     }
+}
+
+// A motion script file is read whole up to 4 MiB; a directory, a file past the limit and
+// an endless device are refused with a message naming the file.
+TEST(sim_glove_script, script_files_that_cannot_be_taken) {
+    const std::string dir = testing::TempDir();
+    const std::string at_limit = dir + "sim_glove_at_limit.txt";
+    const std::string past_limit = dir + "sim_glove_past_limit.txt";
+    const size_t limit = size_t{4} << 20;
+    const std::string line = "0 1 2 3 4 5 6\n#";
+    {
+        std::ofstream(at_limit, std::ios::binary) << line << std::string(limit - line.size(), ' ');
+        std::ofstream(past_limit, std::ios::binary)
+            << line << std::string(limit + 1 - line.size(), ' ');
+    }
+    sim_glove_options o;
+    std::string error;
+    ASSERT_TRUE(sim_glove_parse_settings(at_limit, &o, &error)) << error;
+    ASSERT_EQ(o.script.size(), 1u);
+    EXPECT_EQ(o.script[0].keys, 6);
+
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dir, "cannot be read"},
+        {past_limit, "is larger than 4 MiB"},
+        {"/dev/zero", "is larger than 4 MiB"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(sim_glove_parse_settings(c.path, &o, &error)) << c.path;
+        EXPECT_EQ(error, "glove script '" + c.path + "' " + c.why);
+    }
+    std::remove(at_limit.c_str());
+    std::remove(past_limit.c_str());
 }
 
 TEST(sim_glove_script, motion_between_key_frames) {

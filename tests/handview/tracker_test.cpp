@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -68,23 +69,30 @@ TEST(tracker, opentrack_angles_become_readings) {
     struct {
         double degrees;
         int reading;
-    } cases[] = {{0, 128},   {20, 138},  {-20, 118}, {1.5, 128}, {-0.5, 127},
-                 {254, 255}, {400, 255}, {-256, 0},  {-1000, 0}};
+    } cases[] = {{0, 128},    {20, 138},       {-20, 118},     {1.5, 128},
+                 {-0.5, 127}, {254, 255},      {400, 255},     {-256, 0},
+                 {-1000, 0},  {1e300, 255},    {-1e300, 0},    {1e19, 255},
+                 {-1e19, 0},  {HUGE_VAL, 255}, {-HUGE_VAL, 0}, {NAN, 128}};
     for (const auto& c : cases) {
         EXPECT_EQ(opentrack_reading(c.degrees), c.reading) << c.degrees;
     }
 }
 
-TEST(tracker, opentrack_poses_arrive_over_udp) {
-    // Find a free port on loopback, then let the tracker take it.
+// A free UDP port on loopback, for the tracker to take.
+sockaddr_in free_loopback_port() {
     int probe = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    EXPECT_EQ(bind(probe, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     socklen_t len = sizeof addr;
     getsockname(probe, reinterpret_cast<sockaddr*>(&addr), &len);
     close(probe);
+    return addr;
+}
+
+TEST(tracker, opentrack_poses_arrive_over_udp) {
+    sockaddr_in addr = free_loopback_port();
     const int port = ntohs(addr.sin_port);
 
     std::string error;
@@ -110,4 +118,46 @@ TEST(tracker, opentrack_poses_arrive_over_udp) {
     tracker_backend* again = make_tracker("opentrack:" + std::to_string(port), &error);
     EXPECT_NE(again, nullptr) << error;
     free_tracker(again);
+}
+
+// Only datagrams of exactly one pose count, and only angles that are numbers; a huge
+// angle turns the view as far as it goes in its own direction.
+TEST(tracker, opentrack_takes_only_whole_poses_with_numbers) {
+    sockaddr_in addr = free_loopback_port();
+    std::string error;
+    tracker_backend* t = make_tracker("opentrack:" + std::to_string(ntohs(addr.sin_port)), &error);
+    ASSERT_NE(t, nullptr) << error;
+    int sender = socket(AF_INET, SOCK_DGRAM, 0);
+    auto send_bytes = [&](const void* data, size_t size) {
+        sendto(sender, data, size, 0, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        usleep(5000);
+    };
+    struct {
+        const char* what;
+        double yaw;
+        double pitch;
+        size_t extra;  // bytes after the pose
+        int pan;       // readings afterwards
+        int tilt;
+    } cases[] = {
+        {"a pose", 20.0, -20.0, 0, 138, 118},
+        {"a pose with 8 bytes more", 100.0, 100.0, 8, 138, 118},
+        {"a pose with 1 byte more", -100.0, -100.0, 1, 138, 118},
+        {"a huge yaw", 1e300, 0.0, 0, 255, 128},
+        {"a huge negative pitch", 0.0, -1e300, 0, 128, 0},
+        {"a NaN yaw", NAN, 40.0, 0, 128, 0},
+        {"an infinite pitch", 40.0, HUGE_VAL, 0, 128, 0},
+        {"a huge negative yaw", -1e300, 1e300, 0, 0, 255},
+    };
+    for (const auto& c : cases) {
+        unsigned char datagram[64] = {};
+        const double pose[6] = {1, 2, 3, c.yaw, c.pitch, 5};
+        std::memcpy(datagram, pose, sizeof pose);
+        std::memset(datagram + sizeof pose, 0x7F, sizeof datagram - sizeof pose);
+        send_bytes(datagram, sizeof pose + c.extra);
+        EXPECT_EQ(t->read_channel(0), c.pan) << c.what;
+        EXPECT_EQ(t->read_channel(1), c.tilt) << c.what;
+    }
+    close(sender);
+    free_tracker(t);
 }

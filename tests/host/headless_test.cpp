@@ -76,6 +76,48 @@ TEST(HostHeadless, EveryNthFrameKeepsItsNumber) {
     remove_dir(dir);
 }
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// A frame that cannot be written is reported when the first one fails, and at exit the
+// count of those not written; the others are written all the same.
+TEST(HostHeadless, FramesNotWrittenAreReportedOnceAndCounted) {
+    const std::string dir = make_temp_dir("host-unwritten");
+    ASSERT_FALSE(dir.empty());
+    std::filesystem::create_directory(dir + "/frame-00000.png");
+    std::filesystem::create_directory(dir + "/frame-00002.png");
+    std::string err;
+    const program_result r =
+        run_program(PAGESHOW, {"--display", "headless", "--snapshots", dir}, {}, &err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(err, "cannot create " + dir + "/frame-00000.png"), 1u) << err;
+    EXPECT_EQ(count_of(err, "frame-00002.png"), 0u) << err;
+    EXPECT_EQ(count_of(err, "\n2 frames not written to " + dir + "\n"), 1u) << err;
+    expect_page_frame(dir + "/frame-00001.png", 1);
+    expect_page_frame(dir + "/frame-00003.png", 3);
+    remove_dir(dir);
+}
+
+// A folder that cannot be made is said once, and nothing more is said about frames.
+TEST(HostHeadless, FolderThatCannotBeMadeIsReportedOnce) {
+    const std::string dir = make_temp_dir("host-nofolder");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/file") << "a file, not a folder";
+    std::string err;
+    const program_result r = run_program(
+        PAGESHOW, {"--display", "headless", "--snapshots", dir + "/file/out"}, {}, &err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(err, "cannot create " + dir + "/file/out: "), 1u) << err;
+    EXPECT_EQ(count_of(err, "no frames written\n"), 1u) << err;
+    EXPECT_EQ(count_of(err, "not written to"), 0u) << err;
+    remove_dir(dir);
+}
+
 TEST(HostHeadless, AutoWithoutAWorkingDisplayIsHeadless) {
     const std::string dir = make_temp_dir("host-auto");
     ASSERT_FALSE(dir.empty());

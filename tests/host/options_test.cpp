@@ -149,6 +149,40 @@ TEST(HostOptions, KeyScriptFromFile) {
     std::remove(path.c_str());
 }
 
+// A key script file is read whole up to 4 MiB; a directory, a file past the limit and an
+// endless device are each one message, and the keys stay as they were.
+TEST(HostOptions, KeyScriptFilesThatCannotBeTaken) {
+    const std::string dir = testing::TempDir();
+    const std::string at_limit = dir + "host_keys_at_limit.txt";
+    const std::string past_limit = dir + "host_keys_past_limit.txt";
+    const size_t limit = size_t{4} << 20;
+    {
+        std::ofstream(at_limit, std::ios::binary) << std::string(limit, 'a');
+        std::ofstream(past_limit, std::ios::binary) << std::string(limit + 1, 'a');
+    }
+    const parsed taken = parse({"--keys", "@" + at_limit});
+    EXPECT_TRUE(taken.messages.empty());
+    EXPECT_EQ(taken.config.keys.size(), limit);
+
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dir, "cannot read the script file"},
+        {dir + ".", "cannot read the script file"},
+        {past_limit, "the script file is larger than 4 MiB"},
+        {"/dev/zero", "the script file is larger than 4 MiB"},
+    };
+    for (const auto& c : cases) {
+        const parsed p = parse({"--keys", "x", "--keys", "@" + c.path});
+        ASSERT_EQ(p.messages.size(), 1u) << c.path;
+        EXPECT_EQ(p.messages[0], "ignoring --keys @" + c.path + ": " + c.why);
+        EXPECT_EQ(p.config.keys, "x") << c.path;
+    }
+    std::remove(at_limit.c_str());
+    std::remove(past_limit.c_str());
+}
+
 TEST(HostOptions, UsageListsEveryOption) {
     const std::string usage = host_usage("handview");
     EXPECT_EQ(usage.rfind("usage: handview [options]", 0), 0u);

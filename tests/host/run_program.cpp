@@ -1,15 +1,20 @@
 // fork/exec of test programs with a pipe for their standard output.
 #include "tests/host/run_program.h"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -17,7 +22,7 @@
 extern char** environ;
 
 running_program start_program(const std::string& path, const std::vector<std::string>& args,
-                              const std::vector<std::string>& env) {
+                              const std::vector<std::string>& env, const std::string& err_path) {
     running_program result;
     int fds[2];
     if (pipe(fds) != 0) {
@@ -55,6 +60,14 @@ running_program start_program(const std::string& path, const std::vector<std::st
         dup2(fds[1], STDOUT_FILENO);
         close(fds[0]);
         close(fds[1]);
+        if (!err_path.empty()) {
+            const int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (err_fd < 0) {
+                _exit(127);
+            }
+            dup2(err_fd, STDERR_FILENO);
+            close(err_fd);
+        }
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -69,9 +82,15 @@ running_program start_program(const std::string& path, const std::vector<std::st
 }
 
 program_result run_program(const std::string& path, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env) {
+                           const std::vector<std::string>& env, std::string* err) {
     program_result result;
-    running_program p = start_program(path, args, env);
+    std::string err_path;
+    if (err != nullptr) {
+        static std::atomic<int> runs{0};
+        err_path = testing::TempDir() + "run-program-" + std::to_string(getpid()) + "-" +
+                   std::to_string(runs++) + ".err";
+    }
+    running_program p = start_program(path, args, env, err_path);
     if (p.pid < 0) {
         return result;
     }
@@ -83,7 +102,13 @@ program_result run_program(const std::string& path, const std::vector<std::strin
     close(p.out_fd);
     int status = 0;
     waitpid(p.pid, &status, 0);
+    p.pid = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (err != nullptr) {
+        std::ifstream in(err_path, std::ios::binary);
+        err->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::remove(err_path.c_str());
+    }
     return result;
 }
 

@@ -10,8 +10,9 @@ struct program_result {
     std::string out;  // standard output
 };
 
+// With `err`, what it writes on standard error is returned there as well.
 program_result run_program(const std::string& path, const std::vector<std::string>& args,
-                           const std::vector<std::string>& env = {});
+                           const std::vector<std::string>& env = {}, std::string* err = nullptr);
 
 // A child left running: its process id and the read end of its standard output. It is
 // killed if still running when this goes out of scope, and when the test process dies.
@@ -26,8 +27,10 @@ struct running_program {
     }
     ~running_program();
 };
+// With err_path, its standard error goes to that file.
 running_program start_program(const std::string& path, const std::vector<std::string>& args,
-                              const std::vector<std::string>& env = {});
+                              const std::vector<std::string>& env = {},
+                              const std::string& err_path = {});
 // The next line of its output without the line break; false after timeout_ms or at the end.
 bool read_line(running_program* p, std::string* line, int timeout_ms);
 // Waits at most timeout_ms for it to end; its exit status, or -1 (then it is killed).

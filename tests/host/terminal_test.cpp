@@ -6,12 +6,15 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -128,6 +131,122 @@ TEST(HostTerminal, ModeRestoredWhenKilledBySignal) {
         close(c.master);
         close(c.slave);
     }
+}
+
+// A job as a shell runs it: a session on the pseudo-terminal whose leader (standing for
+// the shell, which stays alive so that the job can be stopped) starts the program in a
+// process group of its own and makes that group the terminal's foreground.
+struct job {
+    pty_child shell;
+    pid_t program = -1;
+};
+
+job start_job(const char* program) {
+    job j;
+    int pid_pipe[2];
+    if (openpty(&j.shell.master, &j.shell.slave, nullptr, nullptr, nullptr) != 0 ||
+        pipe(pid_pipe) != 0) {
+        return j;
+    }
+    j.shell.pid = fork();
+    if (j.shell.pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        setsid();
+        ioctl(j.shell.slave, TIOCSCTTY, 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            setpgid(0, 0);
+            // Taking the foreground from outside it raises SIGTTOU: held off meanwhile.
+            sigset_t ttou, old;
+            sigemptyset(&ttou);
+            sigaddset(&ttou, SIGTTOU);
+            sigprocmask(SIG_BLOCK, &ttou, &old);
+            tcsetpgrp(j.shell.slave, getpid());
+            sigprocmask(SIG_SETMASK, &old, nullptr);
+            dup2(j.shell.slave, STDIN_FILENO);
+            dup2(j.shell.slave, STDOUT_FILENO);
+            dup2(j.shell.slave, STDERR_FILENO);
+            close(j.shell.master);
+            execl(program, program, "--display", "headless", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        setpgid(child, child);
+        (void)!write(pid_pipe[1], &child, sizeof child);
+        int status = 0;
+        while (waitpid(child, &status, 0) != child) {
+        }
+        _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 126);
+    }
+    close(pid_pipe[1]);
+    if (j.shell.pid > 0 && read(pid_pipe[0], &j.program, sizeof j.program) != sizeof j.program) {
+        j.program = -1;
+    }
+    close(pid_pipe[0]);
+    return j;
+}
+
+// The state letter of a process in /proc ('T': stopped).
+char process_state(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() ? stat[paren + 2] : '?';
+}
+
+template <typename Condition>
+bool within_5_s(Condition condition) {
+    for (int i = 0; i < 500; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+// Ctrl-Z gives the terminal back in its own mode while the program is stopped; when it
+// is continued after the shell has set the terminal's mode (as a shell does at a stop),
+// keys are raw again. The same after a stop that the program cannot catch.
+TEST(HostTerminal, StoppedAndContinuedInAJob) {
+    job j = start_job(KEYECHO);
+    ASSERT_GT(j.shell.pid, 0);
+    ASSERT_GT(j.program, 0);
+    struct termios shell_mode;
+    ASSERT_EQ(tcgetattr(j.shell.slave, &shell_mode), 0);
+    ASSERT_TRUE(within_5_s([&] { return !canonical_with_echo(j.shell.slave); }));
+    ASSERT_EQ(write(j.shell.master, "a", 1), 1);
+    EXPECT_NE(read_until(j.shell.master, "1E61").find("1E61"), std::string::npos);
+
+    const struct {
+        int stop;
+        bool restored_while_stopped;
+        const char* typed;
+        const char* echoed;
+    } stops[] = {
+        {SIGTSTP, true, "b", "3062"}, {SIGSTOP, false, "c", "2E63"}, {SIGTSTP, true, "d", "2064"}};
+    for (const auto& s : stops) {
+        SCOPED_TRACE(s.stop == SIGTSTP ? "SIGTSTP" : "SIGSTOP");
+        ASSERT_EQ(kill(j.program, s.stop), 0);
+        ASSERT_TRUE(within_5_s([&] { return process_state(j.program) == 'T'; }));
+        EXPECT_EQ(canonical_with_echo(j.shell.slave), s.restored_while_stopped);
+        // The shell takes the terminal back in its own mode, then continues the job.
+        ASSERT_EQ(tcsetattr(j.shell.slave, TCSANOW, &shell_mode), 0);
+        ASSERT_EQ(kill(j.program, SIGCONT), 0);
+        EXPECT_TRUE(within_5_s([&] { return !canonical_with_echo(j.shell.slave); }));
+        ASSERT_EQ(write(j.shell.master, s.typed, 1), 1);
+        const std::string out = read_until(j.shell.master, s.echoed);
+        EXPECT_NE(out.find(s.echoed), std::string::npos) << out;
+        EXPECT_EQ(out.find(s.typed), std::string::npos) << "echoed: " << out;
+    }
+
+    ASSERT_EQ(write(j.shell.master, "\x1b", 1), 1);
+    read_until(j.shell.master, "011B");
+    int sig = 0;
+    EXPECT_EQ(wait_child(j.shell.pid, &sig), 0);
+    EXPECT_TRUE(canonical_with_echo(j.shell.slave));
+    kill(j.program, SIGKILL);
+    close(j.shell.master);
+    close(j.shell.slave);
 }
 
 }  // namespace

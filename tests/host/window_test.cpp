@@ -366,4 +366,46 @@ TEST_F(HostWindow, PrintScreenWritesTheIndexedPageWithARunningNumber) {
 
 #endif
 
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The capture folder is made when missing; one that cannot be made, and captures that
+// cannot be written, are each reported once, the latter counted at exit.
+TEST_F(HostWindow, CaptureFolderIsMadeAndFailuresAreReportedOnce) {
+    const std::string dir = make_temp_dir("host-capture");
+    ASSERT_FALSE(dir.empty());
+    std::string err;
+    program_result r =
+        run_program(PAGESHOW, {"--display", "window", "--capture-window", dir + "/new/folder"},
+                    window_env(), &err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(std::filesystem::exists(dir + "/new/folder/window-00000.png")) << err;
+    EXPECT_EQ(count_of(err, "not written"), 0u) << err;
+
+    std::ofstream(dir + "/file") << "a file, not a folder";
+    r = run_program(PAGESHOW, {"--display", "window", "--capture-window", dir + "/file/out"},
+                    window_env(), &err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(err, "cannot create " + dir + "/file/out: "), 1u) << err;
+    EXPECT_EQ(count_of(err, "cannot create"), 1u) << err;
+
+    // Four pages are shown one after the other: at least four captures, the first two
+    // of which meet a folder in the way.
+    const std::string shots = dir + "/shots";
+    std::filesystem::create_directories(shots + "/window-00000.png");
+    std::filesystem::create_directories(shots + "/window-00001.png");
+    r = run_program(PAGESHOW, {"--display", "window", "--capture-window", shots}, window_env(),
+                    &err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(err, "cannot create"), 1u) << err;
+    EXPECT_EQ(count_of(err, "\n2 frames not written to " + shots + "\n"), 1u) << err;
+    EXPECT_TRUE(std::filesystem::is_regular_file(shots + "/window-00002.png")) << err;
+    remove_dir(dir);
+}
+
 }  // namespace
