@@ -14,11 +14,12 @@
 
 namespace {
 
-// Two page flips without a shutter opening between them: the program stopped
+// Two new start addresses without a shutter opening between them: the program stopped
 // alternating without switching the glasses off.
 constexpr int flips_ending_stereo = 2;
 
 void show_page(glasses_front* g, const uint32_t* rgba) {
+    g->composed_on_show = rgba != nullptr;
     pc_frame frame;
     frame.pixels = g->page.data();
     frame.width = glasses_width;
@@ -62,10 +63,17 @@ void shutter_written(glasses_front* g, std::optional<eye> opened, uint16_t start
     g->switched = true;
     g->alternating = true;
     g->flips_without_eye = 0;
+    g->start_seen = start;
     take_page(g, start);
-    if (glasses_eye_shown(&g->compositor, *opened, g->page.data(), g->palette)) {
-        show_page(g, g->compositor.picture.data());
+    if (!glasses_eye_shown(&g->compositor, *opened, g->page.data(), g->palette)) {
+        return;
     }
+    const std::vector<uint32_t>& picture = g->compositor.picture;
+    if (g->composed_on_show && picture == g->shown_picture) {
+        return;  // as on show already: the front sees only pictures that changed
+    }
+    g->shown_picture = picture;
+    show_page(g, picture.data());
 }
 
 }  // namespace
@@ -92,11 +100,18 @@ void glasses_display::present(const pc_frame& frame, bool page_flip) {
         shutter_written(g, e.opened, e.start, false);
     }
     if (g->alternating) {
-        if (!page_flip || !events.empty() || ++g->flips_without_eye < flips_ending_stereo) {
+        // A flip presented late may show the start address the last shutter opened on.
+        const uint16_t start = vga_start_address();
+        if (!page_flip || !events.empty() || start == g->start_seen) {
+            return;
+        }
+        g->start_seen = start;
+        if (++g->flips_without_eye < flips_ending_stereo) {
             return;
         }
         stop_alternating(g);
     }
+    g->composed_on_show = false;
     g->front->present(frame, page_flip);
 }
 

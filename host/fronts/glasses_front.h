@@ -50,9 +50,12 @@ struct glasses_front {
 
     // The program's thread only.
     bool seen_graphics = false;
-    bool alternating = false;  // eyes are being switched: composed pictures are shown
-    bool switched = false;     // the program has opened an eye's shutter at least once
-    int flips_without_eye = 0;
+    bool alternating = false;             // eyes are being switched: composed pictures are shown
+    bool switched = false;                // the program has opened an eye's shutter at least once
+    int flips_without_eye = 0;            // start addresses shown since the last shutter opening
+    uint16_t start_seen = 0;              // the start address last counted
+    bool composed_on_show = false;        // the front shows the composed picture below
+    std::vector<uint32_t> shown_picture;  // so that an unchanged one is not shown again
     std::vector<uint8_t> page = std::vector<uint8_t>(glasses_pixels);
     uint8_t palette[256][3] = {};
 };
