@@ -23,9 +23,9 @@
 
 namespace {
 
-constexpr int32_t start_separation = 200;  // world units between the eyes
-constexpr int32_t separation_step = 50;
-constexpr int32_t widest_separation = 2000;
+constexpr int32_t start_separation = 100;  // world units between the eyes
+constexpr int32_t separation_step = 25;
+constexpr int32_t widest_separation = 1000;
 
 int32_t separation = start_separation;
 
