@@ -12,6 +12,7 @@
 
 #include "host/png_file.h"
 #include "tests/host/run_program.h"
+#include "tests/host/xvfb.h"
 
 namespace {
 
@@ -148,6 +149,43 @@ TEST(stereo_view, anaglyph_shows_the_hand_twice_with_a_disparity_that_grows_with
     }
     EXPECT_GT(left_only, 500);
     EXPECT_GT(right_only, 500);
+}
+
+TEST(stereo_view, the_window_shows_the_red_cyan_picture_under_xvfb) {
+    const std::string binary = find_xvfb();
+    if (binary.empty()) {
+        GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs the xvfb package)";
+    }
+    xvfb_server server;
+    ASSERT_TRUE(server.start(binary)) << "Xvfb did not start";
+    const std::string shots = make_temp_dir("stereo-window");
+    const program_result r = run_program(
+        STEREO_VIEW,
+        {"--display", "window", "--glasses", "anaglyph", "--tracker", "fixed:128,128",
+         "--time-scale", "20", "--capture-window", shots, "--keys", "{wait 30000}q{wait 10000}y"},
+        // System libraries behind the window keep memory until exit: no leak report.
+        {"DISPLAY=:" + std::to_string(server.display), "SDL_AUDIODRIVER=dummy",
+         "ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_EQ(r.status, 0);
+    // The most red-only and cyan-only pixels (the two eyes' hands where they differ) that
+    // any picture of the window showed.
+    long best = 0;
+    for (const std::string& f : frames_in(shots)) {
+        png_picture p;
+        std::string error;
+        if (!read_png(f, &p, &error)) {
+            continue;
+        }
+        long red = 0;
+        long cyan = 0;
+        for (const auto& px : p.rgb) {
+            red += px[0] > 40 && px[1] < 8 && px[2] < 8;
+            cyan += px[0] < 8 && px[1] > 40 && px[1] == px[2];
+        }
+        best = std::max(best, std::min(red, cyan));
+    }
+    remove_dir(shots);
+    EXPECT_GT(best, 1000) << "no red-cyan picture in the window";
 }
 
 }  // namespace
