@@ -84,7 +84,6 @@ void glasses_display::set_mode(int width, int height) {
         std::lock_guard<std::mutex> guard(g->queue_lock);
         g->queue.clear();
     }
-    g->seen_graphics = g->seen_graphics || width > 0;
     stop_alternating(g);
     g->front->set_mode(width, height);
 }
@@ -159,7 +158,7 @@ void glasses_detach(glasses_front* g) {
 }
 
 std::string glasses_unused_note(const glasses_front& g, const std::string& program) {
-    if (!g.seen_graphics || g.switched) {
+    if (g.switched) {
         return {};
     }
     return "--glasses " + std::string(glasses_mode_name(g.compositor.mode)) + ": " + program +

@@ -49,7 +49,6 @@ struct glasses_front {
     std::vector<glasses_event> queue;
 
     // The program's thread only.
-    bool seen_graphics = false;
     bool alternating = false;             // eyes are being switched: composed pictures are shown
     bool switched = false;                // the program has opened an eye's shutter at least once
     int flips_without_eye = 0;            // start addresses shown since the last shutter opening
@@ -67,6 +66,5 @@ void glasses_attach(glasses_front* g, glasses_mode mode, display_backend* front)
 // Gives the PC its front and serial backend back.
 void glasses_detach(glasses_front* g);
 
-// For the end of a run: the message for a program that entered graphics but never
-// switched eyes, else empty.
+// For the end of a run: the message for a program that never switched eyes, else empty.
 std::string glasses_unused_note(const glasses_front& g, const std::string& program);
