@@ -17,5 +17,10 @@ void store_frame(front_picture* picture, const pc_frame& frame) {
         std::memcpy(picture->palette, frame.palette, static_cast<size_t>(colours) * 3);
     }
     picture->palette_size = colours > 0 ? colours : 256;
+    if (frame.rgba != nullptr) {
+        picture->rgba.assign(frame.rgba, frame.rgba + count);
+    } else {
+        picture->rgba.clear();
+    }
     ++picture->serial;
 }

@@ -14,7 +14,8 @@ struct front_picture {
     std::vector<uint8_t> pixels;
     uint8_t palette[256][3] = {};
     int palette_size = 256;
-    uint64_t serial = 0;  // changes with every picture stored
+    std::vector<uint32_t> rgba;  // a true-colour picture (shown in place of pixels), or empty
+    uint64_t serial = 0;         // changes with every picture stored
 };
 
 struct front_buffer {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "host/fronts/glasses_front.h"
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/psf_font.h"
@@ -118,7 +119,17 @@ void report_frames_not_written() {
     }
 }
 
+// The glasses, when an option asked for them; they live as long as the process.
+glasses_front* glasses = nullptr;
+std::string program_name_seen;
+
 void host_shutdown() {
+    if (glasses != nullptr) {
+        const std::string note = glasses_unused_note(*glasses, program_name_seen);
+        if (!note.empty()) {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
+    }
     window_stop();
     terminal_restore();
     report_frames_not_written();
@@ -236,6 +247,12 @@ void host_init(int argc, char** argv, const char* program_name) {
         }
     }
     host_attach_devices(host_settings);
+    if (host_settings.glasses != glasses_mode::off) {
+        // In front of the display and the serial backend chosen above.
+        program_name_seen = name;
+        glasses = new glasses_front;
+        glasses_attach(glasses, host_settings.glasses, &pc_display());
+    }
 }
 
 bool host_windowed() {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "host/fronts/glasses.h"
+
 enum class display_choice { automatic, window, headless };
 
 // The platform configuration, filled once by host_init from the command line.
@@ -20,6 +22,8 @@ struct host_config {
     std::string serial;         // serial device path
     double time_scale = 1.0;    // PC time runs this many times faster (tests)
     std::string capture_dir;    // window: write what the window shows here (tests)
+    // Virtual shutter glasses: how a program's stereo page pair is shown.
+    glasses_mode glasses = glasses_mode::off;
     bool help = false;
     bool version = false;
 };

@@ -31,6 +31,8 @@ constexpr option_info options[] = {
     {"--tracker", option_kind::text, "SOURCE", "head-tracker source"},
     {"--glove", option_kind::text, "LINK", "glove link"},
     {"--serial", option_kind::text, "PATH", "serial device of the pointing device"},
+    {"--glasses", option_kind::choice, "off|anaglyph|side-by-side|cross",
+     "show stereo pages for red-cyan glasses or side by side (default off)"},
     {"--time-scale", option_kind::real, "F", "run the PC's clock F times faster (tests)"},
     {"--capture-window", option_kind::text, "DIR", "write what the window shows (tests)"},
     {"--help", option_kind::flag, nullptr, "show this help and exit"},
@@ -87,6 +89,12 @@ std::string apply(const option_info& o, const std::string& value, host_config* c
             c->display = display_choice::headless;
         } else {
             return bad + "expected auto, window or headless";
+        }
+    } else if (name == "--glasses") {
+        if (auto mode = parse_glasses_mode(value)) {
+            c->glasses = *mode;
+        } else {
+            return bad + "expected off, anaglyph, side-by-side or cross";
         }
     } else if (name == "--scale") {
         if (!parse_whole(value, 1, 16, &c->scale)) {

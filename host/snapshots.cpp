@@ -17,8 +17,12 @@ bool snapshot_frame(snapshot_writer* writer, const pc_frame& frame) {
         return true;
     }
     std::string error;
-    if (write_indexed_png(snapshot_path(writer->dir, n), frame.pixels, frame.width, frame.height,
-                          frame.palette, frame.palette_size, &error)) {
+    const std::string path = snapshot_path(writer->dir, n);
+    const bool written = frame.rgba != nullptr
+                             ? write_rgb_png(path, frame.rgba, frame.width, frame.height, &error)
+                             : write_indexed_png(path, frame.pixels, frame.width, frame.height,
+                                                 frame.palette, frame.palette_size, &error);
+    if (written) {
         return true;
     }
     ++writer->not_written;

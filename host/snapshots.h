@@ -1,6 +1,6 @@
 // Headless frames as files: every picture presented (each page flip, and each picture
 // changed in place) is frame number n, written as DIR/frame-NNNNN.png when n is a
-// multiple of `every`.
+// multiple of `every`: indexed with the palette, or RGB for a true-colour picture.
 #pragma once
 
 #include <cstdint>

@@ -83,6 +83,7 @@ struct window_backend final : display_backend {
         p.width = s.want_width;
         p.height = s.want_height;
         p.pixels.assign(static_cast<size_t>(p.width) * static_cast<size_t>(p.height), 0);
+        p.rgba.clear();
         ++p.serial;
     }
     void present(const pc_frame& frame, bool) override {
@@ -240,8 +241,11 @@ void screenshot() {
         }
     }
     std::string error;
-    if (write_indexed_png(path, copy.pixels.data(), copy.width, copy.height, copy.palette,
-                          copy.palette_size, &error)) {
+    const bool written =
+        !copy.rgba.empty() ? write_rgb_png(path, copy.rgba.data(), copy.width, copy.height, &error)
+                           : write_indexed_png(path, copy.pixels.data(), copy.width, copy.height,
+                                               copy.palette, copy.palette_size, &error);
+    if (written) {
         std::fprintf(stderr, "screenshot written to %s\n", path.c_str());
     } else {
         std::fprintf(stderr, "screenshot failed: %s\n", error.c_str());
@@ -504,9 +508,13 @@ void refresh_thread() {
             const front_picture& p = s.front.picture;
             if (p.serial != view.shown_serial && p.width == view.tex_width &&
                 p.height == view.tex_height && !p.pixels.empty()) {
-                view.rgba.resize(p.pixels.size());
-                convert_to_rgba(&view.converter, p.pixels.data(), p.pixels.size(), p.palette,
-                                p.palette_size, view.rgba.data());
+                if (p.rgba.size() == p.pixels.size()) {
+                    view.rgba = p.rgba;  // composed by the glasses: shown as it is
+                } else {
+                    view.rgba.resize(p.pixels.size());
+                    convert_to_rgba(&view.converter, p.pixels.data(), p.pixels.size(), p.palette,
+                                    p.palette_size, view.rgba.data());
+                }
                 view.shown_serial = p.serial;
                 fresh = true;
             }

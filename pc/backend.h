@@ -12,6 +12,11 @@ struct pc_frame {
     int height = 0;
     const uint8_t (*palette)[3] = nullptr;  // 256 (or 16 for BGI) entries, 6-bit components
     int palette_size = 256;
+    // A true-colour picture in place of the indexed one (the stereo glasses' composed
+    // view): width x height words, bytes R, G, B, A in memory order. `pixels` and
+    // `palette` then still hold an indexed picture of the same size (the page last
+    // shown), for a front that shows only indexed pictures.
+    const uint32_t* rgba = nullptr;
 };
 
 struct display_backend {
@@ -63,6 +68,9 @@ void pc_set_input(input_backend* backend);
 void pc_set_tracker(tracker_backend* backend);
 void pc_set_parallel(parallel_backend* backend);
 void pc_set_serial(serial_backend* backend);
+// The attached serial backend, or the do-nothing default: for a host layer that watches
+// the modem-control lines and passes everything on.
+serial_backend& pc_serial();
 
 // Called by the host (any thread).
 void pc_push_key(uint16_t code);  // scan code x 256 + character; dropped when full

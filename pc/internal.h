@@ -95,6 +95,8 @@ bool vga_owns_port(uint16_t port);
 uint16_t vga_start();
 // The visible page as 64000 bytes into `out`.
 void vga_copy_visible(uint8_t* out);
+// The page that a start address of `start` would show, as 64000 bytes into `out`.
+void vga_copy_page(uint16_t start, uint8_t* out);
 
 // ---- Present points (present.cpp) -----------------------------------------------------
 

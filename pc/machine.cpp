@@ -95,6 +95,10 @@ void pc_set_serial(serial_backend* backend) {
     pc_internal::serial_ptr.store(backend, std::memory_order_release);
 }
 
+serial_backend& pc_serial() {
+    return pc_internal::serial();
+}
+
 void pc_reset() {
     pc_internal::vga_power_on();
     pc_internal::present_reset();

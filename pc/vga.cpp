@@ -315,11 +315,15 @@ uint16_t vga_start() {
 }
 
 void vga_copy_visible(uint8_t* out) {
+    vga_copy_page(vga_start(), out);
+}
+
+void vga_copy_page(uint16_t start, uint8_t* out) {
     // Pixel (x, y) of the page at start s is plane x & 3 of word s + y * 80 + x / 4, which
     // is byte 4 * s + 320 * y + x of the memory seen as bytes: one linear run.
     constexpr uint32_t total = 65536u * 4u;
     constexpr uint32_t page = 64000;
-    uint32_t first = 4u * vga_start();
+    uint32_t first = 4u * start;
     if constexpr (std::endian::native == std::endian::little) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(vga.mem);
         uint32_t run = std::min(page, total - first);
@@ -414,6 +418,10 @@ void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
 
 void vga_visible_page(uint8_t* out) {
     pc_internal::vga_copy_visible(out);
+}
+
+void vga_page_at(uint16_t start, uint8_t* out) {
+    pc_internal::vga_copy_page(start, out);
 }
 
 uint16_t vga_start_address() {

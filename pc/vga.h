@@ -18,6 +18,8 @@ constexpr int vga_page_bytes = vga_page_width * vga_page_height;
 // The visible page: 320 x 200 bytes from the CRT start address (wrapping at 64 Ki words).
 void vga_visible_page(uint8_t* out);
 uint16_t vga_start_address();
+// The page that start address `start` shows (the stereo glasses keep each eye's page).
+void vga_page_at(uint16_t start, uint8_t* out);
 // The four latches, plane p in byte p.
 uint32_t vga_latches();
 // The four planes at one offset, plane p in byte p.

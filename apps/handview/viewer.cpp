@@ -41,6 +41,8 @@ int32_t latitude = 0;
 int32_t longitude = 0;
 int32_t center_roll = 0;
 
+viewer_operations viewer_ops;
+
 namespace {
 
 // Head-tracker card: an 8255 with an 8-bit converter behind port C.
@@ -198,10 +200,10 @@ void load_hand() {
 
 void main_loop_pass() {
     if (bios_key_ready()) {
-        handle_key(getkey());
+        viewer_ops.key(getkey());
     }
     if (redraw != 0) {
-        new_display();
+        viewer_ops.display();
     }
     // Readings move by more than the dead band before they count.
     const uint8_t tilt = read_tracker(tilt_channel);
@@ -211,6 +213,9 @@ void main_loop_pass() {
     const uint8_t pan = read_tracker(pan_channel);
     if (std::abs(static_cast<int16_t>(pan - pancurrent)) > dead_band) {
         process_pan(pan);
+    }
+    if (viewer_ops.pass_end != nullptr) {
+        viewer_ops.pass_end();
     }
 }
 

@@ -38,3 +38,13 @@ void handle_key(uint16_t key);
 void new_display();
 void load_hand();
 void closeall();
+
+// What the main loop calls for a key, for a pending redraw and at the end of every pass.
+// handview's own are below; a viewer built on this one (the stereo viewer) puts its own
+// in place before viewer_main.
+struct viewer_operations {
+    void (*key)(uint16_t key) = handle_key;
+    void (*display)() = new_display;
+    void (*pass_end)() = nullptr;
+};
+extern viewer_operations viewer_ops;

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> pixels(640 * 480);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            pixels[static_cast<size_t>(y * 640 + x)] = bgi_pixel(x, y);
+            pixels[static_cast<size_t>(y * 640 + x)] = bgi_test_pixel(x, y);
         }
     }
     uint8_t palette[16][3];

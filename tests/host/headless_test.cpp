@@ -192,7 +192,7 @@ TEST(HostHeadless, BgiFramesAre640x480WithSixteenColours) {
     }
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(image.indexes[static_cast<size_t>(y * 640 + x)], bgi_pixel(x, y))
+            ASSERT_EQ(image.indexes[static_cast<size_t>(y * 640 + x)], bgi_test_pixel(x, y))
                 << x << "," << y;
         }
     }

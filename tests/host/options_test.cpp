@@ -89,6 +89,29 @@ TEST(HostOptions, DisplayChoices) {
     }
 }
 
+TEST(HostOptions, GlassesModes) {
+    EXPECT_EQ(parse({}).config.glasses, glasses_mode::off);
+    const struct {
+        const char* value;
+        glasses_mode expected;
+    } cases[] = {{"off", glasses_mode::off},
+                 {"anaglyph", glasses_mode::anaglyph},
+                 {"side-by-side", glasses_mode::side_by_side},
+                 {"cross", glasses_mode::cross}};
+    for (const auto& c : cases) {
+        const parsed p = parse({"--glasses", "cross", "--glasses=" + std::string(c.value)});
+        EXPECT_TRUE(p.messages.empty()) << c.value;
+        EXPECT_EQ(p.config.glasses, c.expected) << c.value;
+    }
+    for (const char* bad : {"on", "Anaglyph", "side_by_side", ""}) {
+        const parsed p = parse({"--glasses", "anaglyph", "--glasses", bad});
+        ASSERT_EQ(p.messages.size(), 1u) << bad;
+        EXPECT_EQ(p.messages[0], "ignoring --glasses " + std::string(bad) +
+                                     ": expected off, anaglyph, side-by-side or cross");
+        EXPECT_EQ(p.config.glasses, glasses_mode::anaglyph) << bad;
+    }
+}
+
 TEST(HostOptions, BadValuesAreReportedAndIgnored) {
     const struct {
         std::vector<std::string> args;
@@ -188,7 +211,7 @@ TEST(HostOptions, UsageListsEveryOption) {
     EXPECT_EQ(usage.rfind("usage: handview [options]", 0), 0u);
     for (const char* name :
          {"--display", "--scale", "--fullscreen", "--snapshots", "--every", "--keys", "--font",
-          "--tracker", "--glove", "--serial", "--time-scale", "--help", "--version"}) {
+          "--tracker", "--glove", "--serial", "--glasses", "--time-scale", "--help", "--version"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

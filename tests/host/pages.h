@@ -31,7 +31,7 @@ inline uint16_t page_start(int page) {
 }
 
 // The 640 x 480 16-colour test picture: one-pixel lines and small squares.
-inline uint8_t bgi_pixel(int x, int y) {
+inline uint8_t bgi_test_pixel(int x, int y) {
     if (x % 7 == 0) {
         return 15;
     }
