@@ -33,8 +33,9 @@ TEST(mouse_glove, position_spans_the_signed_range_centre_zero_up_positive) {
         int px, py, w, h;
         int x, y;
     } cases[] = {
-        {320, 240, 640, 480, 0, 0},    {0, 0, 640, 480, -128, 127},  {639, 479, 640, 480, 127, -127},
-        {480, 120, 640, 480, 64, 64},  {5, 0, 640, 480, -126, 127},  {160, 100, 320, 200, 0, 0},
+        {320, 240, 640, 480, 0, 0},      {0, 0, 640, 480, -128, 127},
+        {639, 479, 640, 480, 127, -127}, {480, 120, 640, 480, 64, 64},
+        {5, 0, 640, 480, -126, 127},     {160, 100, 320, 200, 0, 0},
         {319, 199, 320, 200, 127, -126}, {0, 0, 0, 0, 0, 0},  // no picture yet: the centre
     };
     for (const auto& c : cases) {
@@ -81,7 +82,7 @@ TEST(mouse_glove, wheel_moves_z_in_steps_clamped_and_back_at_once) {
     const struct {
         int turn;  // notches turned before this packet
         int z;
-    } steps[] = {{0, 0},   {-1, 4},  {-2, 12},   {3, 0},   {1, -4},   {-40, 127},
+    } steps[] = {{0, 0},    {-1, 4},  {-2, 12},    {3, 0},     {1, -4},         {-40, 127},
                  {-5, 127}, {1, 123}, {100, -128}, {-1, -124}, {1000000, -128}, {-31, -4}};
     for (const auto& s : steps) {
         p.wheel += s.turn;

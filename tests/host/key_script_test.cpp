@@ -121,9 +121,9 @@ TEST(HostKeyScript, BadScriptsAreRefusedWithTheirPlace) {
 }
 
 TEST(HostKeyScript, PointerSteps) {
-    const std::vector<key_step> steps =
-        parse_ok("{mouse 320 240}{ MOUSE 0 4095 }{wheel -3}{wheel +2}{button left down}"
-                 "{Button Middle UP}{Shift+button right down}{ctrl+button left up}q");
+    const std::vector<key_step> steps = parse_ok(
+        "{mouse 320 240}{ MOUSE 0 4095 }{wheel -3}{wheel +2}{button left down}"
+        "{Button Middle UP}{Shift+button right down}{ctrl+button left up}q");
     using k = pointer_step;
     const struct {
         k::kind_t kind;

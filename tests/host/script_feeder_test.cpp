@@ -82,7 +82,7 @@ TEST(HostScriptFeeder, PointerStepsArePacedLikeKeysButNeedNoReading) {
     const auto next = [&](pump_reason reason, bool shown, bool pending, int64_t ms) {
         const auto step = feed_script(&f, reason, shown, pending, ms);
         return step ? (step->pointer.kind != pointer_step::none ? -step->pointer.kind : step->key)
-                     : 0;
+                    : 0;
     };
     EXPECT_EQ(next(pump_reason::key_poll, false, false, 0), 0x1E61);
     EXPECT_EQ(next(pump_reason::key_poll, false, true, 1), 0) << "a not read yet";
