@@ -214,7 +214,8 @@ std::string host_usage(const char* program_name) {
         "  wheel                      z, 4 a notch (towards you: nearer)\n"
         "  left button                fingers curled (fingers 0xFF)\n"
         "  right button               wrist rolled (rot 6)\n"
-        "  middle button, Ctrl+click  keypad key 0x02 (freezes glovetrack's square)\n"
-        "  Shift+click                keypad key 0x82 (ends gloveview)\n";
+        "  middle button, Ctrl+click  keypad key 0x02: glovetrack's square freezes\n"
+        "  Shift+click                keypad key 0x82\n"
+        "gloveview ends on either keypad key; glovetrack and glovedump on a keyboard key.\n";
     return text;
 }
