@@ -37,8 +37,9 @@ pointer_state pointer_now();
 // Back to the start state (tests).
 void pointer_reset();
 
-// One pointer step of a key script: {mouse X Y}, {wheel N}, {button NAME down|up}, the
-// last with the Shift or Ctrl key held for as long as the button is down.
+// One pointer step of a key script: {mouse X Y}, {wheel N}, {button NAME down|up}. A
+// button pressed as {Shift+button ...} or {Ctrl+button ...} holds that key from then on,
+// until no button is down or another button is pressed without it.
 struct pointer_step {
     enum kind_t { none, move, wheel, button } kind = none;
     int x = 0;  // move: pixels of the picture on show when the step is played
