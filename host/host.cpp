@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/fronts/glasses_front.h"
+#include "host/input/pointer.h"
 #include "host/key_script.h"
 #include "host/options.h"
 #include "host/psf_font.h"
@@ -31,10 +32,21 @@ constexpr const char* version_text = "1.0";
 std::atomic<bool> windowed{false};
 // Pictures presented so far (either display): the key script's "shown" signal.
 std::atomic<uint64_t> presents{0};
+// The last graphics picture's size, in which script pointer steps are placed (the glove
+// utilities' 640 x 480 before any).
+std::atomic<int> picture_width{640};
+std::atomic<int> picture_height{480};
+
+void note_mode(int width, int height) {
+    if (width > 0 && height > 0) {
+        picture_width.store(width);
+        picture_height.store(height);
+    }
+}
 
 struct headless_display final : display_backend {
     snapshot_writer writer;
-    void set_mode(int, int) override {}
+    void set_mode(int width, int height) override { note_mode(width, height); }
     void present(const pc_frame& frame, bool) override {
         presents.fetch_add(1);
         snapshot_frame(&writer, frame);
@@ -43,7 +55,10 @@ struct headless_display final : display_backend {
 
 // The window backend, counting presents for the key script.
 struct counting_window final : display_backend {
-    void set_mode(int width, int height) override { window_display().set_mode(width, height); }
+    void set_mode(int width, int height) override {
+        note_mode(width, height);
+        window_display().set_mode(width, height);
+    }
     void present(const pc_frame& frame, bool page_flip) override {
         presents.fetch_add(1);
         window_display().present(frame, page_flip);
@@ -77,9 +92,14 @@ struct host_input final : input_backend {
                                        .count();
             const double scale = host_settings.time_scale;
             const int64_t pc_ms = static_cast<int64_t>(static_cast<double>(now_ms) * scale);
-            if (auto step = feed_script(&script, reason, shown, pending, pc_ms)) {
+            while (auto step = feed_script(&script, reason, shown, pending, pc_ms)) {
+                if (step->pointer.kind != pointer_step::none) {
+                    pointer_play(step->pointer, picture_width.load(), picture_height.load());
+                    continue;
+                }
                 pc_set_shift_state(step->shift_state);
                 pc_push_key(step->key);
+                break;
             }
         }
         if ((reason == pump_reason::key_poll || reason == pump_reason::key_wait) &&

@@ -1,6 +1,7 @@
 // The key-script parser: plain characters, {named keys} with modifiers and counts, pauses.
 #include "host/key_script.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "host/pc_keys.h"
@@ -40,6 +41,112 @@ bool parse_count(std::string_view text, uint32_t low, uint32_t high, uint32_t* o
     return true;
 }
 
+// The words of a group, split at blanks.
+std::vector<std::string_view> split_words(std::string_view text) {
+    std::vector<std::string_view> words;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        const size_t end = std::min(text.find(' ', i), text.size());
+        words.push_back(text.substr(i, end - i));
+        i = end;
+    }
+    return words;
+}
+
+bool equals_word(std::string_view text, std::string_view word) {
+    return text.size() == word.size() && starts_with_word(text, word);
+}
+
+bool parse_signed(std::string_view text, int32_t low, int32_t high, int32_t* out) {
+    bool negative = false;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    uint32_t magnitude = 0;
+    if (!parse_count(text, 0, 100000, &magnitude)) {
+        return false;
+    }
+    const int32_t v = negative ? -static_cast<int32_t>(magnitude) : static_cast<int32_t>(magnitude);
+    if (v < low || v > high) {
+        return false;
+    }
+    *out = v;
+    return true;
+}
+
+// A pointer step ({mouse X Y}, {wheel N}, {button B down|up}, with Shift+ or Ctrl+ before
+// "button"). False when the group is no pointer step; *bad set when it is one, written
+// wrongly.
+bool parse_pointer_group(std::string_view body, key_step* step, bool* bad, std::string* error) {
+    pointer_step p;
+    std::string_view rest = body;
+    for (;;) {
+        if (rest.size() > 6 && starts_with_word(rest, "shift+")) {
+            p.shift = true;
+            rest.remove_prefix(6);
+        } else if (rest.size() > 5 && starts_with_word(rest, "ctrl+")) {
+            p.ctrl = true;
+            rest.remove_prefix(5);
+        } else {
+            break;
+        }
+    }
+    const std::vector<std::string_view> w = split_words(rest);
+    if (w.empty()) {
+        return false;
+    }
+    const std::string group = "{" + std::string(body) + "}";
+    const bool is_move = equals_word(w[0], "mouse");
+    const bool is_wheel = equals_word(w[0], "wheel");
+    if (!is_move && !is_wheel && !equals_word(w[0], "button")) {
+        return false;  // a key, perhaps with modifiers
+    }
+    *bad = true;
+    if ((is_move || is_wheel) && (p.shift || p.ctrl)) {
+        *error = "bad pointer step " + group + ": Shift and Ctrl go with {button ...} only";
+        return true;
+    }
+    if (is_move) {
+        p.kind = pointer_step::move;
+        if (w.size() != 3 || !parse_signed(w[1], 0, 4095, &p.x) ||
+            !parse_signed(w[2], 0, 4095, &p.y)) {
+            *error = "bad pointer step " + group + ": expected {mouse X Y}, X and Y 0 to 4095";
+            return true;
+        }
+    } else if (is_wheel) {
+        p.kind = pointer_step::wheel;
+        if (w.size() != 2 || !parse_signed(w[1], -1000, 1000, &p.notches)) {
+            *error = "bad pointer step " + group + ": expected {wheel N}, N -1000 to 1000";
+            return true;
+        }
+    } else {
+        p.kind = pointer_step::button;
+        const bool named = w.size() == 3;
+        if (named && equals_word(w[1], "left")) {
+            p.bit = pointer_left;
+        } else if (named && equals_word(w[1], "right")) {
+            p.bit = pointer_right;
+        } else if (named && equals_word(w[1], "middle")) {
+            p.bit = pointer_middle;
+        }
+        const bool down = named && equals_word(w[2], "down");
+        const bool up = named && equals_word(w[2], "up");
+        if (p.bit == 0 || (!down && !up)) {
+            *error = "bad pointer step " + group + ": expected {button left|right|middle down|up}";
+            return true;
+        }
+        p.down = down;
+    }
+    *bad = false;
+    step->pointer = p;
+    return true;
+}
+
 // One {...} group without its braces.
 bool parse_group(std::string_view body, std::vector<key_step>* out, std::string* error) {
     while (!body.empty() && body.front() == ' ') {
@@ -47,6 +154,17 @@ bool parse_group(std::string_view body, std::vector<key_step>* out, std::string*
     }
     while (!body.empty() && body.back() == ' ') {
         body.remove_suffix(1);
+    }
+    {
+        key_step step;
+        bool bad = false;
+        if (parse_pointer_group(body, &step, &bad, error)) {
+            if (bad) {
+                return false;
+            }
+            out->push_back(step);
+            return true;
+        }
     }
     if (starts_with_word(body, "wait") && (body.size() == 4 || body[4] == ' ')) {
         std::string_view arg = body.substr(4);

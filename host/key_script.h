@@ -8,6 +8,10 @@
 //   {Shift+Name}         with modifiers Shift, Ctrl, Alt, e.g. {Shift+F1} {Ctrl+c} {Alt+x}
 //   {Name N}             the key N times, e.g. {Left 10}
 //   {wait MS}            the next key is typed MS milliseconds later (0 to 600000)
+//   {mouse X Y}          the pointer to pixel (X, Y) of the picture (0 to 4095 each)
+//   {wheel N}            the wheel turned N notches, negative towards the user (-1000 to 1000)
+//   {button B down|up}   button B (left, right, middle) pressed or released; {Shift+button
+//                        left down} and {Ctrl+button ...} hold the modifier with it
 //   {{                   a literal {
 // Line breaks are ignored (so a script file may be split over lines); a lone } is typed.
 #pragma once
@@ -17,10 +21,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/input/pointer.h"
+
 struct key_step {
-    uint16_t key = 0;         // scan code x 256 + character; 0 for a pause
+    uint16_t key = 0;         // scan code x 256 + character; 0 for a pause or pointer step
     uint8_t shift_state = 0;  // BIOS shift bits held while the key is read
     uint32_t wait_ms = 0;     // a pause before the next key
+    pointer_step pointer;     // a pointer step when its kind is not none
 };
 
 // Parses a script; false with *error saying where, and *steps untouched, on bad input.

@@ -36,3 +36,14 @@ bool window_to_mouse(const picture_area& area, int wx, int wy, int* mx, int* my)
     *my = static_cast<int>(std::clamp<int64_t>(y, 0, 199));
     return true;
 }
+
+bool window_to_picture(const picture_area& area, int wx, int wy, int pw, int ph, int* px, int* py) {
+    if (area.w <= 0 || area.h <= 0 || pw <= 0 || ph <= 0) {
+        return false;
+    }
+    const int64_t x = (static_cast<int64_t>(wx) - area.x) * pw;
+    const int64_t y = (static_cast<int64_t>(wy) - area.y) * ph;
+    *px = static_cast<int>(std::clamp<int64_t>(x / area.w, 0, pw - 1));
+    *py = static_cast<int>(std::clamp<int64_t>(y / area.h, 0, ph - 1));
+    return true;
+}

@@ -16,3 +16,7 @@ picture_area fit_4_3(int window_w, int window_h);
 // A window point as mouse-driver units over the picture: x 0..639, y 0..199, clamped
 // at the edges. False when the area is empty.
 bool window_to_mouse(const picture_area& area, int wx, int wy, int* mx, int* my);
+
+// A window point as a pixel of a picture of pw x ph pixels shown in the area, clamped at
+// the edges. False when the area or the picture is empty.
+bool window_to_picture(const picture_area& area, int wx, int wy, int pw, int ph, int* px, int* py);

@@ -29,7 +29,8 @@ constexpr option_info options[] = {
     {"--keys", option_kind::text, "SCRIPT", "type the keys of SCRIPT (or of file @FILE)"},
     {"--font", option_kind::text, "FILE", "8 x 8 PSF console font instead of the built-in one"},
     {"--tracker", option_kind::text, "SOURCE", "head-tracker source"},
-    {"--glove", option_kind::text, "LINK", "glove link"},
+    {"--glove", option_kind::text, "LINK",
+     "glove link: ppdev[:PATH], ports, sim[:SETTINGS], mouse[:SETTINGS], none"},
     {"--serial", option_kind::text, "PATH", "serial device of the pointing device"},
     {"--glasses", option_kind::choice, "off|anaglyph|side-by-side|cross",
      "show stereo pages for red-cyan glasses or side by side (default off)"},
@@ -207,6 +208,15 @@ std::string host_usage(const char* program_name) {
     }
     text +=
         "\nKey scripts: plain characters, {Enter}, {Esc}, {F1}..{F12}, {Left}, {Shift+F1},\n"
-        "{wait 500} (next key half a second later); see host/README.md.\n";
+        "{wait 500} (next key half a second later), pointer steps {mouse X Y}, {wheel N},\n"
+        "{button left|right|middle down|up}; see host/README.md.\n"
+        "\nThe mouse glove (--glove mouse) follows the pointer:\n"
+        "  pointer over the picture   x and y (centre 0; the picture spans -128 to 127)\n"
+        "  wheel                      z, 4 a notch (towards you: nearer)\n"
+        "  left button                fingers curled (fingers 0xFF)\n"
+        "  right button               wrist rolled (rot 6)\n"
+        "  middle button, Ctrl+click  keypad key 0x02: glovetrack's square freezes\n"
+        "  Shift+click                keypad key 0x82\n"
+        "gloveview ends on either keypad key; glovetrack and glovedump on a keyboard key.\n";
     return text;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "host/devices/mouse_glove.h"
 #include "host/parallel_ports.h"
 #include "host/sim_glove.h"
 #include "pc/pc.h"
@@ -25,10 +26,14 @@ bool parse_glove_link(const std::string& value, glove_link_choice* choice, std::
     } else if (kind == "sim") {
         c.kind = glove_link_choice::sim;
         c.argument = rest;
+    } else if (kind == "mouse") {
+        c.kind = glove_link_choice::mouse;
+        c.argument = rest;
     } else if (kind == "none") {
         c.kind = glove_link_choice::none;
     } else {
-        *error = "--glove: unknown link '" + value + "' (ppdev[:PATH], ports, sim[:SCRIPT], none)";
+        *error = "--glove: unknown link '" + value +
+                 "' (ppdev[:PATH], ports, sim[:SCRIPT], mouse, none)";
         return false;
     }
     *choice = c;
@@ -60,6 +65,8 @@ std::unique_ptr<parallel_backend> make_glove_link(const glove_link_choice& choic
             return parallel_ports::open(0x378, error);
         case glove_link_choice::sim:
             return make_sim(choice.argument, time_scale, error);
+        case glove_link_choice::mouse:
+            return make_mouse_glove(choice.argument, time_scale, error);
         case glove_link_choice::automatic:
             break;
     }

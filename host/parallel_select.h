@@ -9,12 +9,12 @@
 
 // What a --glove value asks for.
 struct glove_link_choice {
-    enum kind_t { automatic, ppdev, ports, sim, none } kind = automatic;
-    std::string argument;  // ppdev: the device path; sim: the simulation settings
+    enum kind_t { automatic, ppdev, ports, sim, mouse, none } kind = automatic;
+    std::string argument;  // ppdev: the device path; sim, mouse: the simulation settings
 };
 
-// "ppdev[:PATH]", "ports", "sim[:SETTINGS]", "none", or empty (automatic). False with a
-// message for an unknown kind.
+// "ppdev[:PATH]", "ports", "sim[:SETTINGS]", "mouse[:SETTINGS]", "none", or empty (automatic).
+// False with a message for an unknown kind.
 bool parse_glove_link(const std::string& value, glove_link_choice* choice, std::string* error);
 
 // The default device of the ppdev backend.

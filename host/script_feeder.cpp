@@ -29,6 +29,10 @@ std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool s
     }
     while (f->next < f->steps.size()) {
         const key_step& step = f->steps[f->next];
+        if (step.pointer.kind != pointer_step::none) {
+            ++f->next;
+            return step;  // played at once; the steps after it follow in the same pump
+        }
         if (step.key == 0) {
             if (!f->pausing) {
                 f->pausing = true;

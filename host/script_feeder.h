@@ -2,6 +2,7 @@
 // and the program has since shown a picture or waited (a delay or a wait for a key), so
 // a script drives a program frame by frame however fast the machine is. A program that
 // reads a key and then neither shows nor waits gets the next one after `stall_ms`.
+// Pointer steps are paced like keys but need no reading: the steps after one follow at once.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +26,8 @@ struct script_feeder {
 
 // One pump of the program: why it pumps, whether a picture was shown since the last
 // call, whether the keyboard buffer still holds a key, and the time. Returns the key to
-// type now, if any.
+// type now, if any, or a pointer step to play now; after a pointer step the caller asks
+// again at once, since the steps behind it may be due as well.
 std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool shown,
                                     bool key_pending, int64_t now_ms);
 

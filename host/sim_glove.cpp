@@ -221,7 +221,7 @@ sim_glove::sim_glove(sim_glove_options options, sim_glove_clock clock)
     : options_(std::move(options)),
       clock_(clock ? std::move(clock) : sim_glove_steady_clock(1.0)),
       random_(options_.seed) {
-    if (options_.script.empty()) {
+    if (options_.script.empty() && !options_.live) {
         options_.script = sim_glove_demo();
     }
     start_ns_ = clock_();
@@ -268,7 +268,8 @@ void sim_glove::latch_rise(double t) {
             dropped = drop(random_);
         }
         if (!dropped) {
-            const sim_glove_pose p = sim_glove_pose_at(options_.script, t);
+            const sim_glove_pose p =
+                options_.live ? options_.live(t) : sim_glove_pose_at(options_.script, t);
             packet_[0] = 0xA0;
             packet_[1] = static_cast<uint8_t>(p.x & 0xFF);
             packet_[2] = static_cast<uint8_t>(p.y & 0xFF);

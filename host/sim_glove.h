@@ -32,6 +32,9 @@ struct sim_glove_options {
     double off_start = -1.0;             // the glove is switched off from this time ...
     double off_length = 0.0;             // ... for this long, and comes back in low-res mode
     uint32_t seed = 1;                   // for the noise
+    // When set, the glove's values come from here at each packet (time since attached,
+    // in seconds) instead of from the script. Called on the thread that reads the port.
+    std::function<sim_glove_pose(double t)> live;
 };
 
 // The motion script's text: one key frame a line, "TIME X Y Z ROT FINGERS KEYS" with

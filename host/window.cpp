@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "host/front_buffer.h"
+#include "host/input/pointer.h"
 #include "host/layout.h"
 #include "host/pc_keys.h"
 #include "host/picture.h"
@@ -259,7 +260,8 @@ void update_mouse(sdl_view* v, int wx, int wy, Uint32 sdl_buttons) {
     SDL_GetWindowSize(v->window, &ww, &wh);
     int mx = 0;
     int my = 0;
-    if (!window_to_mouse(fit_4_3(ww, wh), wx, wy, &mx, &my)) {
+    const picture_area area = fit_4_3(ww, wh);
+    if (!window_to_mouse(area, wx, wy, &mx, &my)) {
         return;
     }
     int buttons = 0;
@@ -276,12 +278,24 @@ void update_mouse(sdl_view* v, int wx, int wy, Uint32 sdl_buttons) {
     s.mouse_y.store(my);
     s.mouse_buttons.store(buttons);
     pc_mouse_update(true, mx, my, buttons);
+    int px = 0;
+    int py = 0;
+    if (window_to_picture(area, wx, wy, v->tex_width, v->tex_height, &px, &py)) {
+        pointer_move(px, py, v->tex_width, v->tex_height);
+    }
+    pointer_set_buttons(buttons);
+}
+
+// The live pointer's Shift and Ctrl follow the keyboard.
+void note_modifiers(SDL_Keymod mod) {
+    pointer_set_modifiers((mod & KMOD_SHIFT) != 0, (mod & KMOD_CTRL) != 0);
 }
 
 void key_down(sdl_view* v, const SDL_KeyboardEvent& key) {
     const SDL_Keymod mod = static_cast<SDL_Keymod>(key.keysym.mod);
     const uint8_t shift = shift_bits(mod);
     pc_set_shift_state(shift);
+    note_modifiers(mod);
     const SDL_Scancode code = key.keysym.scancode;
     if (code == SDL_SCANCODE_RETURN && (mod & KMOD_ALT)) {
         if (key.repeat == 0) {
@@ -322,6 +336,10 @@ bool handle_events(sdl_view* v) {
                     e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     // Keys released elsewhere: take the shift state as it is now.
                     pc_set_shift_state(shift_bits(SDL_GetModState()));
+                    note_modifiers(SDL_GetModState());
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    pointer_set_buttons(0);  // a release elsewhere would never reach us
                 }
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
                     if (s.closes.fetch_add(1) == 0) {
@@ -336,13 +354,19 @@ bool handle_events(sdl_view* v) {
                 break;
             case SDL_KEYUP:
                 pc_set_shift_state(shift_bits(static_cast<SDL_Keymod>(e.key.keysym.mod)));
+                note_modifiers(static_cast<SDL_Keymod>(e.key.keysym.mod));
                 break;
             case SDL_MOUSEMOTION:
                 update_mouse(v, e.motion.x, e.motion.y, e.motion.state);
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
+                note_modifiers(SDL_GetModState());
                 update_mouse(v, e.button.x, e.button.y, SDL_GetMouseState(nullptr, nullptr));
+                break;
+            case SDL_MOUSEWHEEL:
+                pointer_turn_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y
+                                                                               : e.wheel.y);
                 break;
             default:
                 break;

@@ -87,8 +87,13 @@ uint8_t devices_read_port(uint16_t port) {
             return 0xFF;  // the control word cannot be read back
         case 0x378:
             return parallel_data.load();
-        case 0x379:
-            return parallel().read_status();
+        case 0x379: {
+            // A present point, like the VGA's input status: a program that only polls the
+            // glove still shows its picture and takes scripted input.
+            const uint8_t status = parallel().read_status();
+            present_point(pump_reason::device_poll);
+            return status;
+        }
         case 0x37A:
             return parallel_control.load();
         case 0x3FC:

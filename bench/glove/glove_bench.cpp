@@ -1,8 +1,11 @@
 // Speed of the glove path: the two filters per packet, one packet read from the simulated
-// glove with zero-length waits (the cost of the wire model itself), and BGI lines.
+// glove with zero-length waits (the cost of the wire model itself), the same from the
+// mouse glove, and BGI lines.
 #include <benchmark/benchmark.h>
 
 #include "glove/glove_internal.h"
+#include "host/devices/mouse_glove.h"
+#include "host/input/pointer.h"
 #include "host/sim_glove.h"
 #include "pc/bgi.h"
 #include "pc/pc.h"
@@ -46,6 +49,33 @@ void packet_from_simulated_glove(benchmark::State& state) {
     glove_pass_ns = 1000;
 }
 BENCHMARK(packet_from_simulated_glove);
+
+// The same with the mouse glove: the live pointer read and mapped at every packet.
+void packet_from_mouse_glove(benchmark::State& state) {
+    pc_reset();
+    glove_reset_state();
+    glove_pass_ns = 0;
+    pointer_reset();
+    pointer_move(480, 120, 640, 480);
+    int64_t now = 0;
+    sim_glove_options options;
+    std::string error;
+    mouse_glove_parse_settings("", &options, &error);
+    sim_glove glove(options, [&now] { return now; });
+    pc_set_parallel(&glove);
+    glove_init(1, nullptr);
+    GLOVE_DATA g;
+    for (auto _ : state) {
+        now += 20000000;  // one packet period
+        if (glove_ready() == 1) {
+            glove_read(&g);
+        }
+        benchmark::DoNotOptimize(g);
+    }
+    pc_set_parallel(nullptr);
+    glove_pass_ns = 1000;
+}
+BENCHMARK(packet_from_mouse_glove);
 
 void bgi_line(benchmark::State& state) {
     pc_reset();

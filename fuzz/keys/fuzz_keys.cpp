@@ -1,6 +1,6 @@
 // Fuzz target: arbitrary bytes as a key script. A script that parses yields only keys
-// (no pause attached) and pauses within bounds; one that fails leaves the steps alone
-// and says why.
+// (no pause attached), pauses and pointer steps within bounds; one that fails leaves the
+// steps alone and says why.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -28,6 +28,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const key_step& s : steps) {
         if (s.wait_ms > 600000 || (s.key != 0 && s.wait_ms != 0) ||
             (s.key == 0 && s.shift_state != 0)) {
+            __builtin_trap();
+        }
+        const pointer_step& p = s.pointer;
+        if (p.kind == pointer_step::none) {
+            continue;
+        }
+        const bool one_button =
+            p.bit == pointer_left || p.bit == pointer_right || p.bit == pointer_middle;
+        if (s.key != 0 || s.wait_ms != 0 || p.x < 0 || p.x > 4095 || p.y < 0 || p.y > 4095 ||
+            p.notches < -1000 || p.notches > 1000 ||
+            (p.kind == pointer_step::button) != one_button) {
             __builtin_trap();
         }
     }

@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -281,6 +282,97 @@ TEST(glovetrack, square_follows_and_freezes) {
     EXPECT_EQ(p.indexes[196 * 640 + 286], 15);
     EXPECT_EQ(p.indexes[296 * 640 + 386], 15);
     expect_golden(frame, "glovetrack-final.png");
+}
+
+// The frames of a snapshot folder in order.
+std::vector<png_picture> frames_in(const fs::path& dir) {
+    std::vector<fs::path> paths;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".png") {
+            paths.push_back(entry.path());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+    std::vector<png_picture> frames;
+    for (const fs::path& path : paths) {
+        png_picture p;
+        std::string error;
+        EXPECT_TRUE(read_png(path.string(), &p, &error)) << error;
+        frames.push_back(std::move(p));
+    }
+    return frames;
+}
+
+// The mouse glove's x or y for a pointer at pixel p of a picture n pixels across.
+int glove_axis(int p, int n) {
+    return p * 256 / n - 128;
+}
+
+TEST(glovetrack, mouse_glove_square_goes_where_the_pointer_was_put_and_freezes) {
+    const fs::path dir = work_dir("track-mouse");
+    const fs::path frames = dir / "frames";
+    // The pointer goes to (480, 120) and the wheel turns two notches towards the user;
+    // then the middle button freezes the square and the pointer moves away.
+    const std::string cmd = "timeout 60 " + program("glovetrack") +
+                            " --display headless --glove mouse --keys '{wait 1500}{mouse 480 "
+                            "120}{wheel -2}{wait 1000}{button middle down}{wait 300}{mouse 60 "
+                            "400}{wait 1000}q' --snapshots " +
+                            frames.string() + " > /dev/null 2>&1";
+    ASSERT_EQ(run(cmd), 0);
+    const fs::path frame = last_frame(frames);
+    ASSERT_FALSE(frame.empty());
+    png_picture p;
+    std::string error;
+    ASSERT_TRUE(read_png(frame.string(), &p, &error)) << error;
+    // The dead band leaves x and y 2 short of where they went; z is 4 a notch.
+    const int x = glove_axis(480, 640) - 2;
+    const int y = -glove_axis(120, 480) - 2;
+    const int h = 2 * 4 + 30;
+    const int cx = 2 * x + 320;
+    const int cy = 240 - 2 * y;
+    EXPECT_EQ(count(p, 15), 4 * 2 * h);
+    EXPECT_EQ(p.indexes[static_cast<size_t>((cy - h) * 640 + cx - h)], 15);
+    EXPECT_EQ(p.indexes[static_cast<size_t>((cy + h) * 640 + cx + h)], 15);
+}
+
+TEST(gloveview, mouse_glove_curls_while_the_button_is_held_and_shift_click_quits) {
+    const fs::path dir = work_dir("view-mouse");
+    const fs::path frames = dir / "frames";
+    // Left button held, then a move so that the program draws; released, another move;
+    // then Shift+click, the keypad key that ends the display; x ends the program.
+    const std::string cmd =
+        "timeout 60 " + program("gloveview") +
+        " --display headless --glove mouse --keys 'x{wait 1000}{button left down}{wait "
+        "300}{mouse 360 240}{wait 700}{button left up}{wait 300}{mouse 400 240}{wait "
+        "700}{Shift+button left down}{wait 500}x' --snapshots " +
+        frames.string() + " > /dev/null 2>&1";
+    ASSERT_EQ(run(cmd), 0) << "Shift+click ended the display";
+    const std::vector<png_picture> all = frames_in(frames);
+    ASSERT_GE(all.size(), 3u);
+    // The start-up picture has the flat hand on the centre row. The pointer's y stays at
+    // the centre, so from the first packet on the glove's y is -2 (the dead band starts
+    // below every value) and the flat hand lies at model y -50: between depths 300 and
+    // 1600 its points are drawn on rows 247 to 249. Curled, no point lies deeper than 1000
+    // (row 248) and the fingers reach down to model y -350 at depth 800: row 240 +
+    // trunc(350 x 1000 / 5800) = 300.
+    std::vector<std::pair<int, int>> rows;  // the hand's top and bottom row in each frame
+    for (const png_picture& p : all) {
+        int top = 480;
+        int bottom = -1;
+        for (int i = 0; i < 640 * 480; ++i) {
+            if (p.indexes[static_cast<size_t>(i)] == 4) {
+                top = std::min(top, i / 640);
+                bottom = std::max(bottom, i / 640);
+            }
+        }
+        rows.emplace_back(top, bottom);
+    }
+    ASSERT_GE(rows.size(), 4u);
+    EXPECT_EQ(rows[0], std::make_pair(240, 240)) << "the start-up picture";
+    EXPECT_EQ(rows[1], std::make_pair(247, 249)) << "straight after the first packet";
+    EXPECT_EQ(rows.back(), std::make_pair(247, 249)) << "straight again after the release";
+    EXPECT_NE(std::find(rows.begin(), rows.end(), std::make_pair(248, 300)), rows.end())
+        << "curled while the button was held";
 }
 
 TEST(glovetrack, no_graphics_ends_with_status_1) {

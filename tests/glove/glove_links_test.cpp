@@ -117,6 +117,8 @@ TEST(glove_link, parses_the_option) {
           parse_case{"ports", glove_link_choice::ports, ""},
           parse_case{"sim", glove_link_choice::sim, ""},
           parse_case{"sim:a.txt,drop=0.1", glove_link_choice::sim, "a.txt,drop=0.1"},
+          parse_case{"mouse", glove_link_choice::mouse, ""},
+          parse_case{"mouse:rate=25", glove_link_choice::mouse, "rate=25"},
           parse_case{"none", glove_link_choice::none, ""}}) {
         glove_link_choice choice;
         std::string error;
@@ -141,6 +143,15 @@ TEST(glove_link, makes_the_backend_asked_for) {
     ASSERT_TRUE(parse_glove_link("sim:flip=0.5", &choice, &error));
     auto sim = make_glove_link(choice, 1.0, io, &error, &note);
     EXPECT_NE(dynamic_cast<sim_glove*>(sim.get()), nullptr) << error;
+
+    ASSERT_TRUE(parse_glove_link("mouse:flip=0.01", &choice, &error));
+    auto mouse = make_glove_link(choice, 1.0, io, &error, &note);
+    EXPECT_NE(dynamic_cast<sim_glove*>(mouse.get()), nullptr) << error;
+
+    ASSERT_TRUE(parse_glove_link("mouse:motion.txt", &choice, &error));
+    EXPECT_EQ(make_glove_link(choice, 1.0, io, &error, &note), nullptr);
+    EXPECT_NE(error.find("motion.txt"), std::string::npos);
+    error.clear();
 
     ASSERT_TRUE(parse_glove_link("sim:off=x", &choice, &error));
     EXPECT_EQ(make_glove_link(choice, 1.0, io, &error, &note), nullptr);

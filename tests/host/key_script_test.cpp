@@ -120,6 +120,75 @@ TEST(HostKeyScript, BadScriptsAreRefusedWithTheirPlace) {
     }
 }
 
+TEST(HostKeyScript, PointerSteps) {
+    const std::vector<key_step> steps = parse_ok(
+        "{mouse 320 240}{ MOUSE 0 4095 }{wheel -3}{wheel +2}{button left down}"
+        "{Button Middle UP}{Shift+button right down}{ctrl+button left up}q");
+    using k = pointer_step;
+    const struct {
+        k::kind_t kind;
+        int x, y, notches, bit;
+        bool down, shift, ctrl;
+    } expected[] = {
+        {k::move, 320, 240, 0, 0, false, false, false},
+        {k::move, 0, 4095, 0, 0, false, false, false},
+        {k::wheel, 0, 0, -3, 0, false, false, false},
+        {k::wheel, 0, 0, 2, 0, false, false, false},
+        {k::button, 0, 0, 0, pointer_left, true, false, false},
+        {k::button, 0, 0, 0, pointer_middle, false, false, false},
+        {k::button, 0, 0, 0, pointer_right, true, true, false},
+        {k::button, 0, 0, 0, pointer_left, false, false, true},
+    };
+    ASSERT_EQ(steps.size(), std::size(expected) + 1);
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const pointer_step& p = steps[i].pointer;
+        EXPECT_EQ(steps[i].key, 0) << i;
+        EXPECT_EQ(p.kind, expected[i].kind) << i;
+        EXPECT_EQ(p.x, expected[i].x) << i;
+        EXPECT_EQ(p.y, expected[i].y) << i;
+        EXPECT_EQ(p.notches, expected[i].notches) << i;
+        EXPECT_EQ(p.bit, expected[i].bit) << i;
+        EXPECT_EQ(p.down, expected[i].down) << i;
+        EXPECT_EQ(p.shift, expected[i].shift) << i;
+        EXPECT_EQ(p.ctrl, expected[i].ctrl) << i;
+    }
+    EXPECT_EQ(steps.back().key, 0x1071);
+    EXPECT_EQ(steps.back().pointer.kind, pointer_step::none);
+}
+
+TEST(HostKeyScript, BadPointerStepsAreRefused) {
+    const char* const move = ": expected {mouse X Y}, X and Y 0 to 4095 at position ";
+    const char* const wheel = ": expected {wheel N}, N -1000 to 1000 at position ";
+    const char* const button = ": expected {button left|right|middle down|up} at position ";
+    const struct {
+        const char* script;
+        std::string error;
+    } cases[] = {
+        {"{mouse 10}", std::string("bad pointer step {mouse 10}") + move + "0"},
+        {"a{mouse 1 2 3}", std::string("bad pointer step {mouse 1 2 3}") + move + "1"},
+        {"{mouse -1 0}", std::string("bad pointer step {mouse -1 0}") + move + "0"},
+        {"{mouse 4096 0}", std::string("bad pointer step {mouse 4096 0}") + move + "0"},
+        {"{mouse x 0}", std::string("bad pointer step {mouse x 0}") + move + "0"},
+        {"{wheel}", std::string("bad pointer step {wheel}") + wheel + "0"},
+        {"{wheel 1001}", std::string("bad pointer step {wheel 1001}") + wheel + "0"},
+        {"{wheel --1}", std::string("bad pointer step {wheel --1}") + wheel + "0"},
+        {"{button left}", std::string("bad pointer step {button left}") + button + "0"},
+        {"{button thumb down}", std::string("bad pointer step {button thumb down}") + button + "0"},
+        {"{button left pressed}",
+         std::string("bad pointer step {button left pressed}") + button + "0"},
+        {"{Shift+mouse 1 1}",
+         "bad pointer step {Shift+mouse 1 1}: Shift and Ctrl go with {button ...} only at "
+         "position 0"},
+    };
+    for (const auto& c : cases) {
+        std::vector<key_step> steps(1);
+        std::string error;
+        EXPECT_FALSE(parse_key_script(c.script, &steps, &error)) << c.script;
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(steps.size(), 1u) << "steps changed by a refused script";
+    }
+}
+
 TEST(HostKeyScript, EveryPrintableCharacterHasAKey) {
     for (int c = 0x20; c < 0x7F; ++c) {
         uint8_t scan = 0;

@@ -61,4 +61,27 @@ TEST(HostLayout, WindowPointsToMouseUnits) {
     EXPECT_FALSE(window_to_mouse(picture_area{}, 10, 10, &mx, &my));
 }
 
+TEST(HostLayout, WindowPointsToPicturePixels) {
+    const picture_area bars = fit_4_3(1920, 1080);  // 1440 x 1080 at x 240
+    const struct {
+        int wx, wy, pw, ph, px, py;
+    } cases[] = {
+        {240, 0, 640, 480, 0, 0},         {1679, 1079, 640, 480, 639, 479},
+        {960, 540, 640, 480, 320, 240},   {242, 2, 640, 480, 0, 0},
+        {243, 3, 640, 480, 1, 1},         {0, -40, 640, 480, 0, 0},
+        {5000, 5000, 320, 200, 319, 199}, {963, 545, 320, 200, 160, 100},
+    };
+    for (const auto& c : cases) {
+        int px = -1;
+        int py = -1;
+        ASSERT_TRUE(window_to_picture(bars, c.wx, c.wy, c.pw, c.ph, &px, &py));
+        EXPECT_EQ(px, c.px) << c.wx << "," << c.wy << " in " << c.pw;
+        EXPECT_EQ(py, c.py) << c.wx << "," << c.wy << " in " << c.pw;
+    }
+    int px = 0;
+    int py = 0;
+    EXPECT_FALSE(window_to_picture(picture_area{}, 10, 10, 640, 480, &px, &py));
+    EXPECT_FALSE(window_to_picture(bars, 10, 10, 0, 0, &px, &py));
+}
+
 }  // namespace

@@ -77,6 +77,26 @@ TEST(HostScriptFeeder, AProgramThatNeitherShowsNorWaitsGetsTheNextKeyLater) {
     EXPECT_EQ(pump(&f, pump_reason::key_poll, false, false, 1010), 0x3062);
 }
 
+TEST(HostScriptFeeder, PointerStepsArePacedLikeKeysButNeedNoReading) {
+    script_feeder f = feeder_for("a{mouse 5 6}{button left down}{wait 100}{wheel 2}b");
+    const auto next = [&](pump_reason reason, bool shown, bool pending, int64_t ms) {
+        const auto step = feed_script(&f, reason, shown, pending, ms);
+        return step ? (step->pointer.kind != pointer_step::none ? -step->pointer.kind : step->key)
+                    : 0;
+    };
+    EXPECT_EQ(next(pump_reason::key_poll, false, false, 0), 0x1E61);
+    EXPECT_EQ(next(pump_reason::key_poll, false, true, 1), 0) << "a not read yet";
+    EXPECT_EQ(next(pump_reason::key_poll, false, false, 2), 0) << "read, nothing shown";
+    // A frame: both pointer steps come out in the same pump, one call after the other.
+    EXPECT_EQ(next(pump_reason::present, true, false, 3), -pointer_step::move);
+    EXPECT_EQ(next(pump_reason::present, true, false, 3), -pointer_step::button);
+    EXPECT_EQ(next(pump_reason::present, true, false, 3), 0) << "the pause starts";
+    EXPECT_EQ(next(pump_reason::key_poll, false, false, 102), 0);
+    EXPECT_EQ(next(pump_reason::key_poll, false, false, 103), -pointer_step::wheel);
+    EXPECT_EQ(next(pump_reason::key_poll, false, false, 103), 0x3062) << "no read awaited";
+    EXPECT_TRUE(f.key_out);
+}
+
 TEST(HostScriptFeeder, ShiftStateTravelsWithTheKey) {
     script_feeder f = feeder_for("A{Shift+F1}");
     auto first = feed_script(&f, pump_reason::key_wait, false, false, 0);
