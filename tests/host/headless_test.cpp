@@ -12,6 +12,7 @@
 
 #include "host/picture.h"
 #include "host/png_file.h"
+#include "host/version.h"
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"
 
@@ -188,7 +189,7 @@ TEST(HostOptionsInPrograms, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("usage: keyecho [options]", 0), 0u) << help.out;
     const program_result version = run_program(KEYECHO, {"--bogus", "--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "keyecho 1.0\n");
+    EXPECT_EQ(version.out, std::string("keyecho ") + HANDVIEW_VR_VERSION + "\n");
 }
 
 struct typed_key {
