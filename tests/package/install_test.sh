@@ -4,9 +4,9 @@
 # the tutorial's program and CMakeLists.txt, taken from docs/tutorial.md, configured and
 # built as a project of its own against the prefix (and again with pkg-config), and run
 # headless with a key script; its frames are checked.
-# Usage: install_test.sh SOURCE_DIR BUILD_DIR CXX LIBDIR "SANITIZER_FLAGS"
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION CXX LIBDIR "SANITIZER_FLAGS"
 set -euo pipefail
-src=$1 build=$2 cxx=$3 libdir=$4 flags=${5:-}
+src=$1 build=$2 version=$3 cxx=$4 libdir=$5 flags=${6:-}
 . "$src/tests/package/tutorial_blocks.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -39,6 +39,24 @@ while read -r header; do
     "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include/handview-vr" -x c++ - ||
     fail "the installed $header does not compile on its own"
 done <"$work/headers"
+
+# The package's version: 1.x is found, another major version is not.
+versions=$work/versions
+mkdir -p "$versions"
+cat >"$versions/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(versions CXX)
+find_package(HandviewVR 1.0 CONFIG REQUIRED)
+message(STATUS "version ${HandviewVR_VERSION}")
+find_package(HandviewVR 2.0 CONFIG QUIET)
+message(STATUS "2.0 found: ${HandviewVR_FOUND}")
+CMAKE
+cmake -S "$versions" -B "$versions/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/versions.log" 2>&1 ||
+  { cat "$work/versions.log" >&2; fail "find_package(HandviewVR 1.0) failed"; }
+grep -qx -- "-- version $version" "$work/versions.log" ||
+  fail "find_package(HandviewVR 1.0): $(grep -- '-- version' "$work/versions.log")"
+grep -qx -- "-- 2.0 found: 0" "$work/versions.log" ||
+  fail "find_package(HandviewVR 2.0) accepted the $version package"
 
 # The tutorial's project, as the tutorial shows it.
 app=$work/app
