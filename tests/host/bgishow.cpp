@@ -13,12 +13,12 @@ int main(int argc, char** argv) {
     std::vector<uint8_t> pixels(640 * 480);
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            pixels[static_cast<size_t>(y * 640 + x)] = bgi_pixel(x, y);
+            pixels[static_cast<size_t>(y * 640 + x)] = bgi_test_pixel(x, y);
         }
     }
     uint8_t palette[16][3];
     for (int i = 0; i < 16; ++i) {
-        bgi_colour(i, palette[i]);
+        bgi_test_colour(i, palette[i]);
     }
     pc_frame frame;
     frame.pixels = pixels.data();

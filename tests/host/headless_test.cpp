@@ -144,14 +144,14 @@ TEST(HostHeadless, BgiFramesAre640x480WithSixteenColours) {
     ASSERT_EQ(image.palette.size(), 16u);
     for (int i = 0; i < 16; ++i) {
         uint8_t rgb[3];
-        bgi_colour(i, rgb);
+        bgi_test_colour(i, rgb);
         const std::array<uint8_t, 3> want = {dac_6_to_8(rgb[0]), dac_6_to_8(rgb[1]),
                                              dac_6_to_8(rgb[2])};
         EXPECT_EQ(image.palette[static_cast<size_t>(i)], want) << i;
     }
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
-            ASSERT_EQ(image.indexes[static_cast<size_t>(y * 640 + x)], bgi_pixel(x, y))
+            ASSERT_EQ(image.indexes[static_cast<size_t>(y * 640 + x)], bgi_test_pixel(x, y))
                 << x << "," << y;
         }
     }
