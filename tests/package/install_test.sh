@@ -80,6 +80,8 @@ run() {  # run PROGRAM FRAMES_DIR KEYS
 run "$app/build/first_world" "$work/frames" '{Left}{Left}{Up}{Esc}'
 count=$(find "$work/frames" -name 'frame-*.png' | wc -l)
 [ "$count" = 5 ] || fail "$count frames, expected 5"
+# After a deliberate change of the picture, copy frames/frame-00001.png of the tutorial's
+# headless run over docs/first-world.png, and look at it.
 cmp -s "$work/frames/frame-00001.png" "$src/docs/first-world.png" ||
   fail "the first frame is not docs/first-world.png"
 for i in 1 2 3; do
