@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "colour/colour.h"
 #include "devices/devices.h"
@@ -59,12 +60,17 @@ void draw(OBJLIST* list, VIEW* view, int page) {
 
 int main(int argc, char** argv) {
     host_init(argc, argv, "glove_hand");
+    // The hand here (or in --data DIR), else the installed model, else the source tree's.
     FILE* in = std::fopen("hand.fig", "r");
-    if (in == nullptr && chdir(DATA_DIR) == 0) {
-        in = std::fopen("hand.fig", "r");
+    const std::string installed = host_model_dir();
+    for (const char* dir : {installed.c_str(), DATA_DIR}) {
+        if (in == nullptr && chdir(dir) == 0) {
+            in = std::fopen("hand.fig", "r");
+        }
     }
     if (in == nullptr) {
-        std::fprintf(stderr, "glove_hand: cannot read hand.fig (here or in %s)\n", DATA_DIR);
+        std::fprintf(stderr, "glove_hand: cannot read hand.fig (here, in %s or in %s)\n",
+                     installed.c_str(), DATA_DIR);
         return 1;
     }
     setup_render();

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "apps/handview/viewer.h"
 #include "devices/devices.h"
@@ -103,8 +104,17 @@ void stereo_key(uint16_t key) {
 
 int main(int argc, char** argv) {
     host_init(argc, argv, "stereo_view");
-    if (access("hand.fig", R_OK) != 0 && chdir(DATA_DIR) != 0) {
-        std::fprintf(stderr, "stereo_view: cannot find hand.fig (here or in %s)\n", DATA_DIR);
+    // The hand here (or in --data DIR), else the installed model, else the source tree's.
+    const std::string installed = host_model_dir();
+    bool found = access("hand.fig", R_OK) == 0;
+    for (const char* dir : {installed.c_str(), DATA_DIR}) {
+        if (!found && chdir(dir) == 0) {
+            found = access("hand.fig", R_OK) == 0;
+        }
+    }
+    if (!found) {
+        std::fprintf(stderr, "stereo_view: cannot find hand.fig (here, in %s or in %s)\n",
+                     installed.c_str(), DATA_DIR);
         return 1;
     }
     viewer_ops.key = stereo_key;

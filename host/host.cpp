@@ -18,6 +18,7 @@
 #include "host/script_feeder.h"
 #include "host/snapshots.h"
 #include "host/terminal.h"
+#include "host/version.h"
 #include "host/window.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
@@ -27,7 +28,7 @@ host_config host_settings;
 
 namespace {
 
-constexpr const char* version_text = "1.0";
+constexpr const char* version_text = HANDVIEW_VR_VERSION;
 
 std::atomic<bool> windowed{false};
 // Pictures presented so far (either display): the key script's "shown" signal.
@@ -174,6 +175,26 @@ std::string base_name(const char* path) {
     return std::filesystem::path(path).filename().string();
 }
 
+// Folders named on the command line are meant from where the program was started; fix
+// them before --data changes the current folder.
+void make_absolute(std::string* path) {
+    if (!path->empty()) {
+        std::error_code ec;
+        const std::filesystem::path full = std::filesystem::absolute(*path, ec);
+        if (!ec) {
+            *path = full.string();
+        }
+    }
+}
+
+void enter_data_dir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "ignoring --data %s: %s\n", dir.c_str(), ec.message().c_str());
+    }
+}
+
 bool display_present() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -200,6 +221,10 @@ void host_init(int argc, char** argv, const char* program_name) {
     if (host_settings.version) {
         std::printf("%s %s\n", name.c_str(), version_text);
         std::exit(0);
+    }
+    if (!host_settings.data_dir.empty()) {
+        make_absolute(&host_settings.snapshots_dir);
+        make_absolute(&host_settings.capture_dir);
     }
     if (host_settings.time_scale != 1.0) {
         pc_set_time_scale(host_settings.time_scale);
@@ -273,6 +298,22 @@ void host_init(int argc, char** argv, const char* program_name) {
         glasses = new glasses_front;
         glasses_attach(glasses, host_settings.glasses, &pc_display());
     }
+    if (!host_settings.data_dir.empty()) {
+        enter_data_dir(host_settings.data_dir);
+    }
+}
+
+std::string host_model_dir() {
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const std::filesystem::path beside =
+            (program.parent_path() / HOST_BIN_TO_MODEL_DIR).lexically_normal();
+        if (std::filesystem::is_directory(beside, ec)) {
+            return beside.string();
+        }
+    }
+    return HOST_MODEL_DIR;
 }
 
 bool host_windowed() {

@@ -24,6 +24,7 @@ struct host_config {
     std::string capture_dir;    // window: write what the window shows here (tests)
     // Virtual shutter glasses: how a program's stereo page pair is shown.
     glasses_mode glasses = glasses_mode::off;
+    std::string data_dir;       // run in this folder, as if started there (empty: here)
     bool help = false;
     bool version = false;
 };
@@ -32,9 +33,16 @@ struct host_config {
 extern host_config host_settings;
 
 // Parses the options (reporting unknown ones on standard error), answers --help and
-// --version, attaches the display, input and device backends to the PC and arranges
-// for them to be released at exit. Called first in every program's main.
+// --version, attaches the display, input and device backends to the PC, arranges for
+// them to be released at exit and, with --data, changes into that folder last (folders
+// named by other options stay where they were meant). Called first in every program's
+// main.
 void host_init(int argc, char** argv, const char* program_name);
+
+// The folder of the installed hand model (hand.fig and its files), to pass with --data:
+// share/handview-vr beside the bin/ folder of this program when it is there, wherever
+// the installed tree was put, otherwise the folder that this build installs it to.
+std::string host_model_dir();
 
 // Attaches the device backends named by the configuration (tracker, glove, serial).
 // Defined in host/devices.cpp; called by host_init.

@@ -36,6 +36,7 @@ constexpr option_info options[] = {
      "show stereo pages for red-cyan glasses or side by side (default off)"},
     {"--time-scale", option_kind::real, "F", "run the PC's clock F times faster (tests)"},
     {"--capture-window", option_kind::text, "DIR", "write what the window shows (tests)"},
+    {"--data", option_kind::text, "DIR", "run in DIR, as if started there (where hand.fig is)"},
     {"--help", option_kind::flag, nullptr, "show this help and exit"},
     {"--version", option_kind::flag, nullptr, "show the version and exit"},
 };
@@ -134,6 +135,8 @@ std::string apply(const option_info& o, const std::string& value, host_config* c
         c->serial = value;
     } else if (name == "--capture-window") {
         c->capture_dir = value;
+    } else if (name == "--data") {
+        c->data_dir = value;
     }
     return {};
 }

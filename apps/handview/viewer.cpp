@@ -2,8 +2,12 @@
 // key commands, the frame cycle and the exit handler.
 #include "apps/handview/viewer.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "colour/colour.h"
 #include "display/display.h"
@@ -64,6 +68,21 @@ uint8_t read_tracker(int channel) {
 int32_t tracker_angle(uint8_t reading, uint8_t middle) {
     const uint16_t degrees = static_cast<uint16_t>((reading - middle) * 2);
     return static_cast<int32_t>(static_cast<uint32_t>(degrees) << 16);
+}
+
+// A figure that cannot be read ends the program with status 1 (the exit handler puts
+// the screen back into text mode). Without a word an installed viewer started anywhere
+// but its model folder would look broken, so one line says where it looked and where
+// the installed model is.
+[[noreturn]] void hand_unreadable(const char* why) {
+    std::error_code ec;
+    const std::string here = std::filesystem::current_path(ec).string();
+    const std::string model = host_model_dir();
+    std::fprintf(stderr,
+                 "handview: cannot read hand.fig in %s (%s); the installed hand model is in %s: "
+                 "handview --data %s\n",
+                 here.c_str(), why, model.c_str(), model.c_str());
+    std::exit(1);
 }
 
 }  // namespace
@@ -185,14 +204,22 @@ void new_display() {
 void load_hand() {
     FILE* in = std::fopen("hand.fig", "r");
     if (in == nullptr) {
-        std::exit(1);
+        hand_unreadable(std::strerror(errno));
     }
     set_readseg_objlist(objlist);
     set_readseg_seglist(hand_array, hand_slot_count);
+    errno = 0;
     hand_segment = readseg(in, nullptr);
+    // A read error (hand.fig a folder, a failing disk) looks like an early end of the
+    // file to the reader, which then gives what it had read: nothing, or part of a hand.
+    if (std::ferror(in) != 0) {
+        const int error = errno != 0 ? errno : EIO;
+        std::fclose(in);
+        hand_unreadable(std::strerror(error));
+    }
     if (hand_segment == nullptr) {
         std::fclose(in);
-        std::exit(1);
+        hand_unreadable("the figure gave no segment");
     }
     update_segment(hand_segment);
     std::fclose(in);

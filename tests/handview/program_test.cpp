@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -100,5 +101,64 @@ TEST(handview_program, without_hand_fig_the_program_ends_with_status_one) {
     const run_result r = run_handview(empty, args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, startup_text);
+    const std::string here = std::filesystem::canonical(empty).string();
+    EXPECT_EQ(r.err.rfind("handview: cannot read hand.fig in " + here +
+                              " (No such file or directory); the installed hand model is in ",
+                          0),
+              0u)
+        << r.err;
     std::filesystem::remove_all(empty);
+}
+
+// hand.fig that is a folder cannot be read: status 1 and the one line, as when it is missing.
+TEST(handview_program, a_hand_fig_folder_ends_with_status_one_and_one_line) {
+    const std::string dir = temp_dir("handview-folder");
+    std::filesystem::create_directory(dir + "/hand.fig");
+    const std::string frames = dir + "/frames";
+    std::vector<std::string> args = headless;
+    args.insert(args.end(), {"--snapshots", frames, "--keys", "qy"});
+    const run_result r = run_handview(dir, args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, startup_text);
+    EXPECT_NE(r.err.find("cannot read hand.fig in " + std::filesystem::canonical(dir).string() +
+                         " (Is a directory)"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_NE(r.err.find("--data /"), std::string::npos) << r.err;
+    // Graphics was entered, so frames were shown, but never a rendered hand: nothing drawn
+    // but the cleared pages.
+    const std::vector<std::string> shown = frames_in(frames);
+    EXPECT_FALSE(shown.empty());
+    for (const std::string& frame : shown) {
+        png_picture page;
+        std::string error;
+        ASSERT_TRUE(read_png(frame, &page, &error)) << error;
+        EXPECT_EQ(std::count(page.indexes.begin(), page.indexes.end(), 0),
+                  static_cast<std::ptrdiff_t>(page.indexes.size()))
+            << frame;
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// --data: started anywhere, the program reads its model from the folder named, while a
+// relative --snapshots folder is still meant from where it was started.
+TEST(handview_program, with_data_it_runs_from_elsewhere_and_frames_go_where_it_started) {
+    const std::string elsewhere = temp_dir("handview-elsewhere");
+    std::vector<std::string> args = headless;
+    args.insert(args.end(),
+                {"--data", DATA_DIR, "--snapshots", "frames", "--keys", "{wait 50}q{wait 50}y"});
+    const run_result r = run_handview(elsewhere, args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> frames = frames_in(elsewhere + "/frames");
+    ASSERT_EQ(frames.size(), 4u);  // cleared page twice, rest view, quit question
+    png_picture got;
+    png_picture want;
+    std::string error;
+    ASSERT_TRUE(read_png(frames[2], &got, &error)) << error;
+    ASSERT_TRUE(read_png(std::string(GOLDEN_DIR) + "/rest.png", &want, &error)) << error;
+    EXPECT_TRUE(got.indexes == want.indexes);
+    EXPECT_FALSE(std::filesystem::exists(std::string(DATA_DIR) + "/frames"));
+    std::filesystem::remove_all(elsewhere);
 }

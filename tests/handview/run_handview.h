@@ -7,6 +7,7 @@
 struct run_result {
     int status = -1;  // exit status, or -1 when it did not exit normally
     std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 // Runs handview in `dir` with the options `args`; `env` entries (NAME=VALUE) are added to

@@ -1,6 +1,7 @@
 // The viewer's operations: orbit, dead band, key commands, quit question, frame cycle.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -240,4 +241,46 @@ TEST(viewer_exit, without_hand_fig_status_one_and_text_mode) {
         },
         testing::ExitedWithCode(1), "mode 3 at exit");
     rmdir(empty.c_str());
+}
+
+// A hand.fig that is there but cannot be read (here a folder) is the same case as a
+// missing one: status 1 with text mode restored, and one line that names the file, the
+// folder and the installed model folder to pass with --data.
+TEST(viewer_exit, a_hand_fig_that_cannot_be_read_ends_with_status_one_and_one_line) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        bool folder;
+        const char* why;
+    } cases[] = {{false, "No such file or directory"}, {true, "Is a directory"}};
+    for (const auto& c : cases) {
+        std::string dir = testing::TempDir() + "viewer-unreadable-XXXXXX";
+        ASSERT_NE(mkdtemp(dir.data()), nullptr);
+        const std::string fig = dir + "/hand.fig";
+        if (c.folder) {
+            ASSERT_EQ(mkdir(fig.c_str(), 0755), 0);
+        }
+        const std::string line =
+            "handview: cannot read hand\\.fig in [^\n]*viewer-unreadable-[^\n]* \\(" +
+            std::string(c.why) +
+            "\\); the installed hand model is in [^\n]+: handview --data [^\n]+\n"
+            "mode 3 at exit\n";
+        EXPECT_EXIT(
+            {
+                if (chdir(dir.c_str()) != 0) {
+                    std::exit(9);
+                }
+                pc_reset();
+                setup_render();
+                std::atexit(report_mode_at_exit);
+                std::atexit(closeall);
+                objlist = new_objlist();
+                enter_graphics();
+                load_hand();
+                std::exit(0);
+            },
+            testing::ExitedWithCode(1), line)
+            << c.why;
+        rmdir(fig.c_str());
+        rmdir(dir.c_str());
+    }
 }

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     }
     uint8_t palette[16][3];
     for (int i = 0; i < 16; ++i) {
-        bgi_colour(i, palette[i]);
+        bgi_test_colour(i, palette[i]);
     }
     pc_frame frame;
     frame.pixels = pixels.data();

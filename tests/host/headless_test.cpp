@@ -12,6 +12,7 @@
 
 #include "host/picture.h"
 #include "host/png_file.h"
+#include "host/version.h"
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"
 
@@ -185,7 +186,7 @@ TEST(HostHeadless, BgiFramesAre640x480WithSixteenColours) {
     ASSERT_EQ(image.palette.size(), 16u);
     for (int i = 0; i < 16; ++i) {
         uint8_t rgb[3];
-        bgi_colour(i, rgb);
+        bgi_test_colour(i, rgb);
         const std::array<uint8_t, 3> want = {dac_6_to_8(rgb[0]), dac_6_to_8(rgb[1]),
                                              dac_6_to_8(rgb[2])};
         EXPECT_EQ(image.palette[static_cast<size_t>(i)], want) << i;
@@ -230,7 +231,7 @@ TEST(HostOptionsInPrograms, HelpAndVersion) {
     EXPECT_EQ(help.out.rfind("usage: keyecho [options]", 0), 0u) << help.out;
     const program_result version = run_program(KEYECHO, {"--bogus", "--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "keyecho 1.0\n");
+    EXPECT_EQ(version.out, std::string("keyecho ") + HANDVIEW_VR_VERSION + "\n");
 }
 
 struct typed_key {

@@ -49,7 +49,8 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
              {opt("--display", "headless"), opt("--scale", "2"), opt("--snapshots", "out/dir"),
               opt("--every", "5"), opt("--keys", "xXtq"), opt("--font", "f.psf"),
               opt("--tracker", "sweep"), opt("--glove", "sim"), opt("--serial", "/dev/ttyS0"),
-              opt("--time-scale", "2.5"), opt("--capture-window", "cap")}) {
+              opt("--time-scale", "2.5"), opt("--capture-window", "cap"),
+              opt("--data", "/usr/share/handview-vr")}) {
             args.insert(args.end(), part.begin(), part.end());
         }
         args.push_back("--fullscreen");
@@ -69,6 +70,7 @@ TEST(HostOptions, EveryOptionInBothSpellings) {
         EXPECT_EQ(p.config.serial, "/dev/ttyS0");
         EXPECT_DOUBLE_EQ(p.config.time_scale, 2.5);
         EXPECT_EQ(p.config.capture_dir, "cap");
+        EXPECT_EQ(p.config.data_dir, "/usr/share/handview-vr");
         EXPECT_TRUE(p.config.fullscreen);
         EXPECT_TRUE(p.config.help);
         EXPECT_TRUE(p.config.version);
@@ -211,7 +213,7 @@ TEST(HostOptions, UsageListsEveryOption) {
     EXPECT_EQ(usage.rfind("usage: handview [options]", 0), 0u);
     for (const char* name :
          {"--display", "--scale", "--fullscreen", "--snapshots", "--every", "--keys", "--font",
-          "--tracker", "--glove", "--serial", "--glasses", "--time-scale", "--help", "--version"}) {
+          "--tracker", "--glove", "--serial", "--glasses", "--time-scale", "--data", "--help", "--version"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }

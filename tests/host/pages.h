@@ -30,7 +30,8 @@ inline uint16_t page_start(int page) {
     return static_cast<uint16_t>(page * 0x4000);
 }
 
-// The 640 x 480 16-colour test picture: one-pixel lines and small squares.
+// The 640 x 480 16-colour test picture: one-pixel lines and small squares. (Named apart
+// from the BGI library's own bgi_pixel, which a program linking pc/ also has.)
 inline uint8_t bgi_test_pixel(int x, int y) {
     if (x % 7 == 0) {
         return 15;
@@ -38,7 +39,7 @@ inline uint8_t bgi_test_pixel(int x, int y) {
     return static_cast<uint8_t>(((x / 5) + (y / 3)) % 15);
 }
 
-inline void bgi_colour(int i, uint8_t rgb[3]) {
+inline void bgi_test_colour(int i, uint8_t rgb[3]) {
     rgb[0] = static_cast<uint8_t>((i * 4) & 63);
     rgb[1] = static_cast<uint8_t>((63 - i * 4) & 63);
     rgb[2] = static_cast<uint8_t>((i * 13) & 63);

@@ -124,10 +124,10 @@ TEST_F(HostWindow, ShowsBgiPicturesPixelForPixel) {
     ASSERT_NO_FATAL_FAILURE(last_capture(BGISHOW, &shot));
     ASSERT_EQ(shot.width, 640);
     ASSERT_EQ(shot.height, 480);
-    EXPECT_EQ(
-        count_wrong(shot, 640, 480,
-                    [](int x, int y, uint8_t rgb[3]) { bgi_colour(bgi_test_pixel(x, y), rgb); }),
-        0);
+    EXPECT_EQ(count_wrong(
+                  shot, 640, 480,
+                  [](int x, int y, uint8_t rgb[3]) { bgi_test_colour(bgi_test_pixel(x, y), rgb); }),
+              0);
 }
 
 #ifdef HAVE_X11

@@ -33,7 +33,8 @@ bool xvfb_server::start(const std::string& binary) {
         if (access(socket.c_str(), F_OK) == 0 || access(lock.c_str(), F_OK) == 0) {
             continue;
         }
-        const std::string name = ":" + std::to_string(n);
+        std::string name = ":";
+        name += std::to_string(n);
         pid = fork();
         if (pid == 0) {
             prctl(PR_SET_PDEATHSIG, SIGKILL);  // no server left behind by a dead test

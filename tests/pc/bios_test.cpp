@@ -16,15 +16,17 @@ namespace {
 
 TEST(Font, PrintableCodesHaveDistinctGlyphsAndTheRestAreBlank) {
     const uint8_t* font = bios_font_8x8();
-    std::set<std::vector<uint8_t>> seen;
+    // A glyph's eight rows packed into one word, top row in the low byte.
+    std::set<uint64_t> seen;
     for (int code = 0; code < 256; ++code) {
-        std::vector<uint8_t> glyph(font + 8 * code, font + 8 * code + 8);
-        bool blank = true;
-        for (uint8_t row : glyph) {
-            blank = blank && row == 0;
+        uint64_t glyph = 0;
+        for (int row = 0; row < 8; ++row) {
+            const uint8_t bits = font[8 * code + row];
+            glyph |= static_cast<uint64_t>(bits) << (8 * row);
             // Column 0 and column 7 stay clear so that neighbouring glyphs do not touch.
-            EXPECT_EQ(row & 0x81, 0) << "code " << code;
+            EXPECT_EQ(bits & 0x81, 0) << "code " << code;
         }
+        const bool blank = glyph == 0;
         if (code > 32 && code < 127) {
             EXPECT_FALSE(blank) << "code " << code;
             EXPECT_TRUE(seen.insert(glyph).second) << "code " << code << " repeats a glyph";

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The installed toolkit used from outside: `cmake --install` into a scratch prefix, its
+# layout, every installed header compiling with that prefix's include folder alone, then
+# the tutorial's program and CMakeLists.txt, taken from docs/tutorial.md, configured and
+# built as a project of its own against the prefix (and again with pkg-config), and run
+# headless with a key script; its frames are checked.
+# Usage: install_test.sh SOURCE_DIR BUILD_DIR VERSION CXX LIBDIR "SANITIZER_FLAGS"
+set -euo pipefail
+src=$1 build=$2 version=$3 cxx=$4 libdir=$5 flags=${6:-}
+. "$src/tests/package/tutorial_blocks.sh"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "install test: $*" >&2; exit 1; }
+export LSAN_OPTIONS="suppressions=$src/tests/host/lsan.supp"
+
+prefix=$work/prefix
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for f in bin/handview bin/glovedump bin/gloveview bin/glovetrack bin/glove_hand bin/first_world \
+         share/handview-vr/hand.fig share/handview-vr/hand.map share/handview-vr/palm.plg \
+         include/handview-vr/math/fixed.h include/handview-vr/render/render.h \
+         include/handview-vr/host/host.h include/handview-vr/host/version.h \
+         "$libdir/cmake/HandviewVR/HandviewVRConfig.cmake" \
+         "$libdir/cmake/HandviewVR/HandviewVRConfigVersion.cmake" \
+         "$libdir/pkgconfig/handview-vr.pc"; do
+  [ -e "$prefix/$f" ] || fail "missing $f"
+done
+[ "$(find "$prefix/share/handview-vr" -name '*.plg' | wc -l)" = 16 ] || fail "not 16 PLG files"
+# Twelve libraries, each named libhandview-vr-<folder>.a: no bare libmath.a.
+libs=$(cd "$prefix/$libdir" && ls ./*.a | sed 's|^\./||' | sort | tr '\n' ' ')
+want="libhandview-vr-colour.a libhandview-vr-devices.a libhandview-vr-display.a libhandview-vr-files.a libhandview-vr-glove.a libhandview-vr-host.a libhandview-vr-math.a libhandview-vr-objects.a libhandview-vr-pc.a libhandview-vr-render.a libhandview-vr-segments.a libhandview-vr-ui.a "
+[ "$libs" = "$want" ] || fail "libraries: $libs"
+
+# Every installed header compiles on its own with nothing but the installed include folder.
+(cd "$prefix/include/handview-vr" && find . -name '*.h' | sed 's|^\./||' | sort) >"$work/headers"
+[ "$(wc -l <"$work/headers")" -ge 50 ] || fail "only $(wc -l <"$work/headers") headers installed"
+while read -r header; do
+  echo "#include \"$header\"" |
+    "$cxx" -std=c++20 -fsyntax-only -I"$prefix/include/handview-vr" -x c++ - ||
+    fail "the installed $header does not compile on its own"
+done <"$work/headers"
+
+# The package's version: 1.x is found, another major version is not.
+versions=$work/versions
+mkdir -p "$versions"
+cat >"$versions/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.25)
+project(versions CXX)
+find_package(HandviewVR 1.0 CONFIG REQUIRED)
+message(STATUS "version ${HandviewVR_VERSION}")
+find_package(HandviewVR 2.0 CONFIG QUIET)
+message(STATUS "2.0 found: ${HandviewVR_FOUND}")
+CMAKE
+cmake -S "$versions" -B "$versions/build" -DCMAKE_PREFIX_PATH="$prefix" >"$work/versions.log" 2>&1 ||
+  { cat "$work/versions.log" >&2; fail "find_package(HandviewVR 1.0) failed"; }
+grep -qx -- "-- version $version" "$work/versions.log" ||
+  fail "find_package(HandviewVR 1.0): $(grep -- '-- version' "$work/versions.log")"
+grep -qx -- "-- 2.0 found: 0" "$work/versions.log" ||
+  fail "find_package(HandviewVR 2.0) accepted the $version package"
+
+# The tutorial's project, as the tutorial shows it.
+app=$work/app
+mkdir -p "$app"
+tutorial_cmake "$src/docs/tutorial.md" >"$app/CMakeLists.txt"
+tutorial_cpp "$src/docs/tutorial.md" >"$app/first_world.cpp"
+cmake -S "$app" -B "$app/build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_CXX_COMPILER="$cxx" \
+  -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="$flags" >/dev/null
+cmake --build "$app/build" >/dev/null
+# Only the tutorial's one file is compiled; the kernel comes from the prefix.
+objects=$(find "$app/build" -name '*.o' | wc -l)
+[ "$objects" = 1 ] || fail "$objects object files built, expected the tutorial's one"
+
+# Headless with a key script: the cleared page, the first frame (the tutorial's
+# screenshot), then a new frame after each arrow key; Esc ends it with status 0.
+run() {  # run PROGRAM FRAMES_DIR KEYS
+  (cd "$work" && "$1" --display headless --data "$prefix/share/handview-vr" \
+     --snapshots "$2" --keys "$3") || fail "$1 ended with status $?"
+}
+run "$app/build/first_world" "$work/frames" '{Left}{Left}{Up}{Esc}'
+count=$(find "$work/frames" -name 'frame-*.png' | wc -l)
+[ "$count" = 5 ] || fail "$count frames, expected 5"
+# After a deliberate change of the picture, copy frames/frame-00001.png of the tutorial's
+# headless run over docs/first-world.png, and look at it.
+cmp -s "$work/frames/frame-00001.png" "$src/docs/first-world.png" ||
+  fail "the first frame is not docs/first-world.png"
+for i in 1 2 3; do
+  ! cmp -s "$work/frames/frame-0000$i.png" "$work/frames/frame-0000$((i + 1)).png" ||
+    fail "frame $((i + 1)) is frame $i: the eye did not move"
+done
+# Without its data folder it says so and ends with status 1.
+status=0
+(cd "$work" && "$app/build/first_world" --display headless --keys '{Esc}' 2>"$work/err") || status=$?
+[ "$status" = 1 ] || fail "without palm.plg: status $status"
+grep -q 'cannot load palm.plg' "$work/err" || fail "without palm.plg: $(cat "$work/err")"
+
+# The same program through pkg-config.
+export PKG_CONFIG_PATH="$prefix/$libdir/pkgconfig"
+pc_flags=$(pkg-config --cflags --libs handview-vr) || fail "pkg-config does not know handview-vr"
+# shellcheck disable=SC2086
+"$cxx" $flags "$app/first_world.cpp" $pc_flags -o "$app/first_world_pc"
+run "$app/first_world_pc" "$work/frames_pc" '{Esc}'
+cmp -s "$work/frames_pc/frame-00001.png" "$src/docs/first-world.png" ||
+  fail "pkg-config build: the first frame is not docs/first-world.png"
+echo "install test: prefix layout, headers, tutorial built outside the tree (CMake and pkg-config)"
