@@ -134,20 +134,25 @@ class SpanWriter {
 // Edge bytes a solid writer holds back until its next flush, by map mask. One solid writer
 // is in use at a time (the display runs on one thread); every flush leaves it empty.
 inline constexpr int held_per_mask = 256;
+inline constexpr int held_runs = 256;
 struct HeldEdges {
     std::array<std::array<uint16_t, held_per_mask>, 16> offset{};  // byte offsets, by mask
     std::array<int, 16> count{};                                   // offsets held, by mask
     uint16_t used{0};  // bit m set: mask m holds offsets
+    // Runs of whole bytes (map mask 0x0F): first byte offsets and lengths.
+    std::array<uint16_t, held_runs> run_start{};
+    std::array<uint32_t, held_runs> run_count{};
+    int runs{0};
 };
 extern HeldEdges held_edges;
 
 // The span writer of solid fills: the bytes and the map mask left behind are those of
 // SpanWriter::solid for every span in turn. Every byte of a solid fill is painted in the
-// same latched colour, so the order of the writes does not matter: whole bytes (map mask
-// 0x0F) go out at once, a run continuing the previous one joining it into one block write,
-// while the edge bytes with part of the planes are held back and written at the flush,
-// grouped by their map mask, which is so written once per flush instead of once per byte.
-// The map mask of the last span's last byte is written last. Call flush() before anything
+// same latched colour, so the order of the writes does not matter: all are held back and
+// written at the flush, the runs of whole bytes (map mask 0x0F, a run continuing the
+// previous one joining it) as one batch of block writes, the edge bytes with part of the
+// planes grouped by their map mask, which is so written once per flush instead of once
+// per byte. The map mask of the last span's last byte is written last. Call flush() before anything
 // else touches the adapter; the writer flushes itself when it goes out of scope.
 class SolidWriter {
   public:
@@ -206,17 +211,24 @@ class SolidWriter {
 
     void whole_bytes(uint16_t offset, uint32_t n) {
         last_mask_ = 0x0F;
-        if (count_ != 0 && offset == static_cast<uint16_t>(start_ + count_)) {
-            count_ += n;
-            return;
+        HeldEdges& h = held_edges;
+        if (h.runs != 0) {
+            const size_t last = static_cast<size_t>(h.runs - 1);
+            if (offset == static_cast<uint16_t>(h.run_start[last] + h.run_count[last])) {
+                h.run_count[last] += n;
+                return;
+            }
+            if (h.runs == held_runs) {
+                flush();
+            }
         }
-        write_run();
-        start_ = offset;
-        count_ = n;
+        h.run_start[static_cast<size_t>(h.runs)] = offset;
+        h.run_count[static_cast<size_t>(h.runs)] = n;
+        h.runs++;
     }
 
-    // Writes the pending run of whole bytes.
-    void write_run();
+    // Writes the held runs of whole bytes.
+    void write_runs();
     void set_mask(uint8_t mask) {
         if (mask != written_mask_) {
             outp(seq_data_port, mask);
@@ -224,8 +236,6 @@ class SolidWriter {
         }
     }
 
-    uint16_t start_{0};     // pending run of whole bytes: first byte offset,
-    uint32_t count_{0};     // number of bytes (0: none pending)
     int last_mask_{-1};     // map mask of the last byte painted, -1 before the first
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };

@@ -1,25 +1,22 @@
-// The solid span writer's held-back edge bytes and its flush.
+// The solid span writer's held-back runs and edge bytes, and its flush.
 #include "display/fill_edge.h"
 
 namespace fill_detail {
 
 constinit HeldEdges held_edges{};
 
-void SolidWriter::write_run() {
-    if (count_ == 0) {
+void SolidWriter::write_runs() {
+    HeldEdges& h = held_edges;
+    if (h.runs == 0) {
         return;
     }
     set_mask(0x0F);
-    if (count_ == 1) {
-        vmem_write(start_, 0);
-    } else {
-        vmem_fill(start_, 0, count_);
-    }
-    count_ = 0;
+    vmem_fill_each(h.run_start.data(), h.run_count.data(), static_cast<uint32_t>(h.runs), 0);
+    h.runs = 0;
 }
 
 void SolidWriter::flush() {
-    write_run();
+    write_runs();
     HeldEdges& h = held_edges;
     if (h.used == 0) {
         return;
@@ -32,11 +29,8 @@ void SolidWriter::flush() {
     }
     const auto write_group = [&](int mask) {
         set_mask(static_cast<uint8_t>(mask));
-        const std::array<uint16_t, held_per_mask>& offsets = h.offset[static_cast<size_t>(mask)];
         const int n = h.count[static_cast<size_t>(mask)];
-        for (int k = 0; k < n; k++) {
-            vmem_write(offsets[static_cast<size_t>(k)], 0);
-        }
+        vmem_write_each(h.offset[static_cast<size_t>(mask)].data(), static_cast<uint32_t>(n), 0);
         h.count[static_cast<size_t>(mask)] = 0;
     };
     while (order != 0) {

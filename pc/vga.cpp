@@ -355,27 +355,72 @@ void vmem_write(uint16_t offset, uint8_t value) {
     }
 }
 
-void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
-    // A polygon span: 1 to short_fill_words stores in unchained addressing, all planes
-    // enabled, not wrapping. Stored in place; everything else takes the general path.
-    if (count - 1 < pc_internal::short_fill_words && !vga.chained &&
-        vga.map_mask32 == 0xFFFFFFFFu && offset + count <= 65536u) {
-        vga.dirty = true;
-        uint32_t data = value * 0x01010101u;
-        uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
-        uint32_t* w = vga.mem + offset;
-        // Two words per store.
-        const uint64_t pair = merged * 0x0000000100000001ull;
-        uint32_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            std::memcpy(w + i, &pair, sizeof pair);
-        }
-        if (i < count) {
-            w[i] = merged;
+void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value) {
+    if (count == 0) {
+        return;
+    }
+    vga.dirty = true;
+    if (vga.chained) [[unlikely]] {
+        for (uint32_t i = 0; i < count; ++i) {
+            pc_internal::store_chained(offsets[i], value);
         }
         return;
     }
+    // Every store writes the same merged word under the same mask.
+    const uint32_t data = value * 0x01010101u;
+    const uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    const uint32_t mask = vga.map_mask32;
+    const uint32_t keep = ~mask;
+    const uint32_t put = merged & mask;
+    uint32_t* mem = vga.mem;
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t& w = mem[offsets[i]];
+        w = (w & keep) | put;
+    }
+}
+
+namespace {
+
+// A polygon span: 1 to short_fill_words stores in unchained addressing, all planes
+// enabled, not wrapping, stored in place. False (nothing stored) for everything else.
+inline bool fill_short(uint16_t offset, uint32_t merged, uint32_t count) {
+    if (count - 1 >= pc_internal::short_fill_words || vga.chained ||
+        vga.map_mask32 != 0xFFFFFFFFu || offset + count > 65536u) {
+        return false;
+    }
+    uint32_t* w = vga.mem + offset;
+    // Two words per store.
+    const uint64_t pair = merged * 0x0000000100000001ull;
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        std::memcpy(w + i, &pair, sizeof pair);
+    }
+    if (i < count) {
+        w[i] = merged;
+    }
+    return true;
+}
+
+}  // namespace
+
+void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
+    const uint32_t merged = (value * 0x01010101u & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    if (fill_short(offset, merged, count)) {
+        vga.dirty = true;
+        return;
+    }
     pc_internal::fill_any(offset, value, count);
+}
+
+void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, uint8_t value) {
+    const uint32_t merged = (value * 0x01010101u & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    for (uint32_t i = 0; i < n; ++i) {
+        if (fill_short(starts[i], merged, counts[i])) {
+            vga.dirty = true;
+        } else {
+            pc_internal::fill_any(starts[i], value, counts[i]);
+        }
+    }
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
