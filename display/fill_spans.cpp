@@ -3,38 +3,31 @@
 
 namespace fill_detail {
 
-constinit HeldEdges held_edges{};
-
-void SolidWriter::write_runs() {
-    HeldEdges& h = held_edges;
-    if (h.runs == 0) {
-        return;
-    }
-    set_mask(0x0F);
-    vmem_fill_each(h.run_start.data(), h.run_count.data(), static_cast<uint32_t>(h.runs), 0);
-    h.runs = 0;
-}
+constinit HeldSpans held_spans{};
 
 void SolidWriter::flush() {
-    write_runs();
-    HeldEdges& h = held_edges;
-    if (h.used == 0) {
+    if (runs_ != 0) {
+        set_mask(0x0F);
+        vmem_fill_each(held_spans.run_start.data(), held_spans.run_count.data(), runs_, 0);
+        runs_ = 0;
+    }
+    rows_ = 0;
+    if (used_ == 0) {
         return;
     }
+    const auto write_group = [&](uint32_t mask) {
+        set_mask(mask);
+        vmem_write_each(held_spans.offset[mask].data(), held_spans.count[mask], 0);
+        held_spans.count[mask] = 0;
+    };
     // The mask of the last byte painted goes last: its group, or after all groups 0x0F.
-    uint32_t order = h.used;
-    const bool last_held = last_mask_ >= 0 && last_mask_ < 16 && (order & (1u << last_mask_)) != 0;
+    uint32_t order = used_;
+    const bool last_held = last_mask_ < 16 && (order & (1u << last_mask_)) != 0;
     if (last_held) {
         order &= ~(1u << last_mask_);
     }
-    const auto write_group = [&](int mask) {
-        set_mask(static_cast<uint8_t>(mask));
-        const int n = h.count[static_cast<size_t>(mask)];
-        vmem_write_each(h.offset[static_cast<size_t>(mask)].data(), static_cast<uint32_t>(n), 0);
-        h.count[static_cast<size_t>(mask)] = 0;
-    };
     while (order != 0) {
-        const int mask = __builtin_ctz(order);
+        const uint32_t mask = static_cast<uint32_t>(__builtin_ctz(order));
         order &= order - 1;
         write_group(mask);
     }
@@ -43,7 +36,7 @@ void SolidWriter::flush() {
     } else {
         set_mask(0x0F);
     }
-    h.used = 0;
+    used_ = 0;
 }
 
 }  // namespace fill_detail
