@@ -381,44 +381,66 @@ void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value) {
 
 namespace {
 
-// A polygon span: 1 to short_fill_words stores in unchained addressing, all planes
-// enabled, not wrapping, stored in place. False (nothing stored) for everything else.
-inline bool fill_short(uint16_t offset, uint32_t merged, uint32_t count) {
-    if (count - 1 >= pc_internal::short_fill_words || vga.chained ||
-        vga.map_mask32 != 0xFFFFFFFFu || offset + count > 65536u) {
-        return false;
-    }
-    uint32_t* w = vga.mem + offset;
-    // Two words per store.
+// `count` (1 to short_fill_words) copies of `merged` from w: four words per step.
+inline void store_words(uint32_t* w, uint32_t merged, uint32_t count) {
     const uint64_t pair = merged * 0x0000000100000001ull;
     uint32_t i = 0;
-    for (; i + 2 <= count; i += 2) {
+    for (; i + 4 <= count; i += 4) {
         std::memcpy(w + i, &pair, sizeof pair);
+        std::memcpy(w + i + 2, &pair, sizeof pair);
+    }
+    if (i + 2 <= count) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        i += 2;
     }
     if (i < count) {
         w[i] = merged;
     }
-    return true;
+}
+
+// A polygon span: 1 to short_fill_words stores that do not wrap, in unchained addressing
+// with all planes enabled.
+inline bool is_short_span(uint16_t offset, uint32_t count) {
+    return count - 1 < pc_internal::short_fill_words && offset + count <= 65536u;
+}
+
+inline uint32_t merged_word(uint8_t value) {
+    return (value * 0x01010101u & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
 }
 
 }  // namespace
 
 void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
-    const uint32_t merged = (value * 0x01010101u & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
-    if (fill_short(offset, merged, count)) {
+    // Polygon spans are stored in place; everything else takes the general path.
+    if (is_short_span(offset, count) && !vga.chained && vga.map_mask32 == 0xFFFFFFFFu) {
         vga.dirty = true;
+        store_words(vga.mem + offset, merged_word(value), count);
         return;
     }
     pc_internal::fill_any(offset, value, count);
 }
 
 void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, uint8_t value) {
-    const uint32_t merged = (value * 0x01010101u & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
-    for (uint32_t i = 0; i < n; ++i) {
-        if (fill_short(starts[i], merged, counts[i])) {
-            vga.dirty = true;
-        } else {
+    if (n == 0) {
+        return;
+    }
+    if (vga.chained || vga.map_mask32 != 0xFFFFFFFFu) {
+        for (uint32_t i = 0; i < n; ++i) {
             pc_internal::fill_any(starts[i], value, counts[i]);
+        }
+        return;
+    }
+    // Every run writes the same merged word into all planes.
+    const uint32_t merged = merged_word(value);
+    uint32_t* mem = vga.mem;
+    vga.dirty = true;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint16_t offset = starts[i];
+        const uint32_t count = counts[i];
+        if (is_short_span(offset, count)) {
+            store_words(mem + offset, merged, count);
+        } else {
+            pc_internal::fill_any(offset, value, count);
         }
     }
 }
