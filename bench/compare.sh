@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The renderer against its reference point, in one run: microseconds per frame of
 # render_scene and of mesa_reference (Mesa's llvmpipe rasterizing in the calling thread)
-# on every benchmark scene, and the fill and present figures beside memset and memcpy.
+# on every benchmark scene, the fill and present figures beside memset and memcpy, and a
+# line fitted to the cost per frame against the polygons drawn.
 # Each figure is the best of REPEAT runs, the two programs taking turns, so that a busy
 # machine disturbs both alike.
 #
@@ -97,3 +98,33 @@ row() {
 row "fastpoly, 1000 small triangles / memset per row" BM_fastpoly_small_triangles BM_memset_small_triangle_spans
 row "fastpoly, full screen / memset of its pixels" BM_fastpoly_full_screen BM_memset_full_screen
 row "present one page to RGBA / memcpy 256000 bytes" BM_present_page_pairs/0 BM_memcpy_256000
+
+# Cost against polygons drawn: the sphere scene loaded 1, 2 and 3 times over (more copies
+# would overflow the frame's arena), a least-squares line through the best times.
+echo
+sphere=$scenes/sphere.plg
+if [ -f "$sphere" ]; then
+    points=""
+    for copies in 1 2 3; do
+        files=()
+        for ((c = 0; c < copies; c++)); do
+            files+=("$sphere")
+        done
+        times=()
+        line=""
+        for ((i = 0; i < repeat; i++)); do
+            line=$("$render_scene" --frames "$frames" "${files[@]}")
+            times+=("$(field us_per_frame "$line")")
+        done
+        t=$(printf '%s\n' "${times[@]}" | best)
+        printf 'sphere x%d: %5s polygons %10.2f us per frame\n' "$copies" "$(field polys "$line")" "$t"
+        points+="$(field polys "$line") $t"$'\n'
+    done
+    awk 'NF == 2 { n++; sx += $1; sy += $2; sxx += $1 * $1; sxy += $1 * $2; syy += $2 * $2 }
+        END {
+            b = (n * sxy - sx * sy) / (n * sxx - sx * sx)
+            a = (sy - b * sx) / n
+            r = (n * sxy - sx * sy) / sqrt((n * sxx - sx * sx) * (n * syy - sy * sy))
+            printf "fit: us per frame = %.2f + %.4f x polygons drawn (r^2 = %.4f)\n", a, b, r * r
+        }' <<<"$points"
+fi
