@@ -212,7 +212,7 @@ class SolidWriter {
 
     // n (1 to 80) whole bytes from offset; joins the last run when it continues it.
     void run(uint32_t offset, uint32_t n) {
-        if (runs_ != 0 && offset == run_end_) {
+        if (offset == run_end_) {
             held_spans.run_count[runs_ - 1] += n;
         } else {
             held_spans.run_start[runs_] = static_cast<uint16_t>(offset);
@@ -229,9 +229,11 @@ class SolidWriter {
         }
     }
 
-    uint32_t used_{0};           // bit m set: mask m holds edge bytes
+    uint32_t used_{0};  // bit m set: mask m holds edge bytes
+    // No byte offset: what run_end_ holds while no run is held.
+    static constexpr uint32_t no_run = 0x10000;
     uint32_t runs_{0};           // runs held
-    uint32_t run_end_{0};        // byte offset just after the last run held
+    uint32_t run_end_{no_run};   // byte offset just after the last run held
     uint32_t rows_{0};           // rows held since the last flush
     uint32_t last_mask_{16};     // map mask of the last byte painted, 16 before the first
     uint32_t written_mask_{16};  // map mask last written by this writer, 16 before the first

@@ -10,6 +10,7 @@ void SolidWriter::flush() {
         set_mask(0x0F);
         vmem_fill_each(held_spans.run_start.data(), held_spans.run_count.data(), runs_, 0);
         runs_ = 0;
+        run_end_ = no_run;
     }
     rows_ = 0;
     if (used_ == 0) {

@@ -373,7 +373,14 @@ void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value) {
     const uint32_t keep = ~mask;
     const uint32_t put = merged & mask;
     uint32_t* mem = vga.mem;
-    for (uint32_t i = 0; i < count; ++i) {
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint32_t& a = mem[offsets[i]];
+        a = (a & keep) | put;
+        uint32_t& b = mem[offsets[i + 1]];
+        b = (b & keep) | put;
+    }
+    if (i < count) {
         uint32_t& w = mem[offsets[i]];
         w = (w & keep) | put;
     }
