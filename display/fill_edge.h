@@ -202,6 +202,17 @@ class SolidWriter {
         last_mask_ = rmask;
     }
 
+    // Rows that span the whole width (columns 0 to 319), n of them from the row starting
+    // at byte offset `row`: what n calls of solid() would hold, one run.
+    void whole_rows(uint16_t row, uint32_t n) {
+        if (rows_ == held_rows) {
+            flush();
+        }
+        rows_++;
+        run(row, n * row_bytes);
+        last_mask_ = 0x0F;
+    }
+
     void flush();
 
   private:
@@ -210,7 +221,7 @@ class SolidWriter {
         used_ |= 1u << mask;
     }
 
-    // n (1 to 80) whole bytes from offset; joins the last run when it continues it.
+    // n whole bytes from offset; joins the last run when it continues it.
     void run(uint32_t offset, uint32_t n) {
         if (offset == run_end_) {
             held_spans.run_count[runs_ - 1] += n;

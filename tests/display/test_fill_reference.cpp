@@ -233,6 +233,12 @@ TEST_F(FillReference, FastpolyLeavesTheAdapterAsPlainSpanWritesDo) {
     // write out what it holds in the middle of the polygon.
     polys.push_back({{150, 0}, {3, 310}, {160, 599}, {318, 280}});
     polys.push_back({{20, 0}, {20, 599}, {23, 599}, {23, 0}});
+    // Upright edges: bands of equal rows, the whole width among them, and a polygon whose
+    // upright bands come between slanted ones.
+    polys.push_back({{0, 0}, {0, 599}, {319, 599}, {319, 0}});
+    polys.push_back({{0, 3}, {0, 150}, {319, 150}, {319, 3}});
+    polys.push_back({{5, 10}, {5, 90}, {250, 90}, {250, 10}});
+    polys.push_back({{100, 0}, {0, 40}, {0, 120}, {100, 190}, {319, 120}, {319, 40}});
     for (size_t i = 0; i < polys.size(); i++) {
         const std::vector<Pt>& poly = polys[i];
         int rows = 0;
