@@ -131,24 +131,29 @@ class SpanWriter {
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };
 
-// Edge bytes a solid writer holds back until its next flush, by map mask. One solid writer
-// is in use at a time (the display runs on one thread); every flush leaves it empty.
-inline constexpr int held_per_mask = 256;
-struct HeldEdges {
-    std::array<std::array<uint16_t, held_per_mask>, 16> offset{};  // byte offsets, by mask
-    std::array<int, 16> count{};                                   // offsets held, by mask
-    uint16_t used{0};  // bit m set: mask m holds offsets
+// What a solid writer holds back until its next flush: edge bytes by map mask, and runs
+// of whole bytes. A row adds at most one offset to any one mask (a left edge byte has
+// planes up to 3, a right one planes from 0, a one-byte span a single mask) and at most
+// one run, so a writer that flushes every held_rows rows never overruns a list. One solid
+// writer is in use at a time (the display runs on one thread); every flush empties it.
+inline constexpr int held_rows = 256;
+struct HeldSpans {
+    std::array<std::array<uint16_t, held_rows>, 16> offset{};  // edge byte offsets, by mask
+    std::array<uint32_t, 16> count{};                          // offsets held, by mask
+    std::array<uint16_t, held_rows> run_start{};               // runs: first byte offsets
+    std::array<uint32_t, held_rows> run_count{};               // and lengths
 };
-extern HeldEdges held_edges;
+extern HeldSpans held_spans;
 
 // The span writer of solid fills: the bytes and the map mask left behind are those of
 // SpanWriter::solid for every span in turn. Every byte of a solid fill is painted in the
-// same latched colour, so the order of the writes does not matter: whole bytes (map mask
-// 0x0F) go out at once, a run continuing the previous one joining it into one block write,
-// while the edge bytes with part of the planes are held back and written at the flush,
-// grouped by their map mask, which is so written once per flush instead of once per byte.
-// The map mask of the last span's last byte is written last. Call flush() before anything
-// else touches the adapter; the writer flushes itself when it goes out of scope.
+// same latched colour, so the order of the writes does not matter: all are held back and
+// written at the flush, the runs of whole bytes (map mask 0x0F, a run continuing the
+// previous one joining it) as one batch of block writes, the edge bytes with part of the
+// planes grouped by their map mask, which is so written once per flush instead of once
+// per byte. The map mask of the last span's last byte is written last. Call flush()
+// before anything else touches the adapter; the writer flushes itself when it goes out
+// of scope.
 class SolidWriter {
   public:
     SolidWriter() = default;
@@ -157,77 +162,92 @@ class SolidWriter {
     ~SolidWriter() { flush(); }
 
     // Columns xl to xr of the row starting at byte offset `row`, in the latched colour.
-    void solid(uint16_t row, int32_t xl, int32_t xr) {
+    [[gnu::always_inline]] void solid(uint16_t row, int32_t xl, int32_t xr) {
         const int32_t bl = xl >> 2;
         const int32_t br = xr >> 2;
         if (br < bl) {
             return;
         }
-        const uint8_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
-        const uint8_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
-        const uint16_t left = static_cast<uint16_t>(row + bl);
+        if (rows_ == held_rows) {
+            flush();
+        }
+        rows_++;
+        const uint32_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
+        const uint32_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
+        const uint32_t left = static_cast<uint16_t>(row + bl);
         if (br == bl) {
-            edge(left, static_cast<uint8_t>(lmask & rmask));
+            const uint32_t mask = lmask & rmask;
+            if (mask == 0x0F) {
+                run(left, 1);
+            } else {
+                hold(left, mask);
+            }
+            last_mask_ = mask;
             return;
         }
-        // The whole bytes: from the left byte when its mask is full, to the right byte when
-        // its mask is full.
-        const uint16_t first = lmask == 0x0F ? left : static_cast<uint16_t>(left + 1);
-        const uint16_t end = static_cast<uint16_t>(row + br + (rmask == 0x0F ? 1 : 0));
+        uint32_t first = left;
         if (lmask != 0x0F) {
-            edge(left, lmask);
+            hold(left, lmask);
+            first = static_cast<uint16_t>(left + 1);
         }
-        if (end != first) {
-            whole_bytes(first, static_cast<uint16_t>(end - first));
+        const uint32_t right = static_cast<uint16_t>(row + br);
+        if (rmask == 0x0F) {
+            run(first, static_cast<uint16_t>(right + 1 - first));
+        } else {
+            if (right != first) {
+                run(first, static_cast<uint16_t>(right - first));
+            }
+            hold(right, rmask);
         }
-        if (rmask != 0x0F) {
-            edge(static_cast<uint16_t>(row + br), rmask);
+        last_mask_ = rmask;
+    }
+
+    // Rows that span the whole width (columns 0 to 319), n of them from the row starting
+    // at byte offset `row`: what n calls of solid() would hold, one run.
+    void whole_rows(uint16_t row, uint32_t n) {
+        if (rows_ == held_rows) {
+            flush();
         }
+        rows_++;
+        run(row, n * row_bytes);
+        last_mask_ = 0x0F;
     }
 
     void flush();
 
   private:
-    void edge(uint16_t offset, uint8_t mask) {
-        if (mask == 0x0F) {
-            whole_bytes(offset, 1);
-            return;
-        }
-        HeldEdges& h = held_edges;
-        int& n = h.count[mask];
-        if (n == held_per_mask) {
-            flush();
-        }
-        h.offset[mask][static_cast<size_t>(n)] = offset;
-        n++;
-        h.used = static_cast<uint16_t>(h.used | (1u << mask));
-        last_mask_ = mask;
+    void hold(uint32_t offset, uint32_t mask) {
+        held_spans.offset[mask][held_spans.count[mask]++] = static_cast<uint16_t>(offset);
+        used_ |= 1u << mask;
     }
 
-    void whole_bytes(uint16_t offset, uint32_t n) {
-        last_mask_ = 0x0F;
-        if (count_ != 0 && offset == static_cast<uint16_t>(start_ + count_)) {
-            count_ += n;
-            return;
+    // n whole bytes from offset; joins the last run when it continues it.
+    void run(uint32_t offset, uint32_t n) {
+        if (offset == run_end_) {
+            held_spans.run_count[runs_ - 1] += n;
+        } else {
+            held_spans.run_start[runs_] = static_cast<uint16_t>(offset);
+            held_spans.run_count[runs_] = n;
+            runs_++;
         }
-        write_run();
-        start_ = offset;
-        count_ = n;
+        run_end_ = static_cast<uint16_t>(offset + n);
     }
 
-    // Writes the pending run of whole bytes.
-    void write_run();
-    void set_mask(uint8_t mask) {
+    void set_mask(uint32_t mask) {
         if (mask != written_mask_) {
-            outp(seq_data_port, mask);
+            outp(seq_data_port, static_cast<uint8_t>(mask));
             written_mask_ = mask;
         }
     }
 
-    uint16_t start_{0};     // pending run of whole bytes: first byte offset,
-    uint32_t count_{0};     // number of bytes (0: none pending)
-    int last_mask_{-1};     // map mask of the last byte painted, -1 before the first
-    int written_mask_{-1};  // map mask last written by this writer, -1 before the first
+    uint32_t used_{0};  // bit m set: mask m holds edge bytes
+    // No byte offset: what run_end_ holds while no run is held.
+    static constexpr uint32_t no_run = 0x10000;
+    uint32_t runs_{0};           // runs held
+    uint32_t run_end_{no_run};   // byte offset just after the last run held
+    uint32_t rows_{0};           // rows held since the last flush
+    uint32_t last_mask_{16};     // map mask of the last byte painted, 16 before the first
+    uint32_t written_mask_{16};  // map mask last written by this writer, 16 before the first
 };
 
 // Byte offset of the start of row y on the draw page.

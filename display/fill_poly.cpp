@@ -71,8 +71,9 @@ struct Chains {
 Chains fastpoly_chains;
 Chains m_fastpoly_chains;
 
-// Scan-converts the polygon with the engine's working storage; paint(row_offset, y, xl, xr)
-// paints one row's span.
+// Scan-converts the polygon with the engine's working storage; paint.row(row_offset, y,
+// xl, xr) paints one row's span, paint.rows(row_offset, y, xl, xr, n) the n rows of a
+// band whose edges are both upright.
 template <typename Paint>
 void scan_convex(Chains& chains, int n, const int16_t* points, Paint&& paint) {
     if (n < 1 || n > FILL_MAX_VERTICES) {
@@ -110,8 +111,14 @@ void scan_convex(Chains& chains, int n, const int16_t* points, Paint&& paint) {
     uint16_t row = row_offset(y);
     for (;;) {
         const int32_t yn = l.bottom < r.bottom ? l.bottom : r.bottom;
+        if (l.slope == 0 && r.slope == 0 && y < yn) {
+            // Both edges upright: every row of the band has the same span.
+            paint.rows(row, y, whole(l.pos), whole(r.pos), yn - y);
+            row = static_cast<uint16_t>(row + row_bytes * (yn - y));
+            y = yn;
+        }
         for (; y < yn; y++) {
-            paint(row, y, whole(l.pos), whole(r.pos));
+            paint.row(row, y, whole(l.pos), whole(r.pos));
             l.pos = wrap_add32(l.pos, l.slope);
             r.pos = wrap_add32(r.pos, r.slope);
             row = static_cast<uint16_t>(row + row_bytes);
@@ -138,18 +145,46 @@ uint8_t band_colour(int colour, int32_t y) {
     return static_cast<uint8_t>((colour & 0xF0) + shade);
 }
 
+// A painter from a function of one row: a band of equal rows is painted row by row.
+template <typename Row>
+struct RowPainter {
+    Row paint;
+    void row(uint16_t row, int32_t y, int32_t xl, int32_t xr) { paint(row, y, xl, xr); }
+    void rows(uint16_t row, int32_t y, int32_t xl, int32_t xr, int32_t n) {
+        for (int32_t k = 0; k < n; k++) {
+            paint(row, y + k, xl, xr);
+            row = static_cast<uint16_t>(row + row_bytes);
+        }
+    }
+};
+
+// The painter of solid fills.
+struct SolidPainter {
+    fill_detail::SolidWriter out;
+    void row(uint16_t row, int32_t, int32_t xl, int32_t xr) { out.solid(row, xl, xr); }
+    void rows(uint16_t row, int32_t, int32_t xl, int32_t xr, int32_t n) {
+        if (xl == 0 && xr == 4 * row_bytes - 1) {
+            out.whole_rows(row, static_cast<uint32_t>(n));
+            return;
+        }
+        for (int32_t k = 0; k < n; k++) {
+            out.solid(row, xl, xr);
+            row = static_cast<uint16_t>(row + row_bytes);
+        }
+    }
+};
+
 }  // namespace
 
 void fastpoly(int n, const int16_t* points) {
-    fill_detail::SolidWriter out;
-    scan_convex(fastpoly_chains, n, points,
-                [&](uint16_t row, int32_t, int32_t xl, int32_t xr) { out.solid(row, xl, xr); });
+    SolidPainter painter;
+    scan_convex(fastpoly_chains, n, points, painter);
 }
 
 void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t toggle) {
     fill_detail::SpanWriter out;
     bool first = true;
-    scan_convex(m_fastpoly_chains, n, points, [&](uint16_t row, int32_t y, int32_t xl, int32_t xr) {
+    const auto paint = [&](uint16_t row, int32_t y, int32_t xl, int32_t xr) {
         if (first) {
             load_color(band_colour(colour, y));
             first = false;
@@ -158,5 +193,7 @@ void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t 
         out.span(row, xl, xr, pattern, pattern);
         out.flush();  // the row is painted before the latches change
         load_color(band_colour(colour, y + 1));
-    });
+    };
+    RowPainter<decltype(paint)> painter{paint};
+    scan_convex(m_fastpoly_chains, n, points, painter);
 }

@@ -29,6 +29,12 @@ uint8_t vmem_read(uint16_t offset);
 void vmem_write(uint16_t offset, uint8_t value);
 // rep stosb: `count` writes of `value` at offset, offset + 1, ... (wrapping at 64 KiB).
 void vmem_fill(uint16_t offset, uint8_t value, uint32_t count);
+// A rep stosb per run: runs i = 0 to n - 1 in turn, `counts[i]` writes of `value` from
+// offset `starts[i]`. The adapter ends as after that many vmem_fill calls.
+void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, uint8_t value);
+// A loop of stores: `count` writes of `value`, one at each of the listed offsets in turn.
+// The adapter ends as after that many vmem_write calls.
+void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value);
 // rep movsb inside video memory: each byte is a read (loading the latches) followed by a
 // write, so with bit mask 0 this is the latched copy of all four planes.
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count);

@@ -359,27 +359,101 @@ void vmem_write(uint16_t offset, uint8_t value) {
     }
 }
 
-void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
-    // A polygon span: 1 to short_fill_words stores in unchained addressing, all planes
-    // enabled, not wrapping. Stored in place; everything else takes the general path.
-    if (count - 1 < pc_internal::short_fill_words && !vga.chained &&
-        vga.map_mask32 == 0xFFFFFFFFu && offset + count <= 65536u) {
-        vga.dirty = true;
-        uint32_t data = value * 0x01010101u;
-        uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
-        uint32_t* w = vga.mem + offset;
-        // Two words per store.
-        const uint64_t pair = merged * 0x0000000100000001ull;
-        uint32_t i = 0;
-        for (; i + 2 <= count; i += 2) {
-            std::memcpy(w + i, &pair, sizeof pair);
-        }
-        if (i < count) {
-            w[i] = merged;
+void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value) {
+    if (count == 0) {
+        return;
+    }
+    vga.dirty = true;
+    if (vga.chained) [[unlikely]] {
+        for (uint32_t i = 0; i < count; ++i) {
+            pc_internal::store_chained(offsets[i], value);
         }
         return;
     }
+    // Every store writes the same merged word under the same mask.
+    const uint32_t data = value * 0x01010101u;
+    const uint32_t merged = (data & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+    const uint32_t mask = vga.map_mask32;
+    const uint32_t keep = ~mask;
+    const uint32_t put = merged & mask;
+    uint32_t* mem = vga.mem;
+    uint32_t i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint32_t& a = mem[offsets[i]];
+        a = (a & keep) | put;
+        uint32_t& b = mem[offsets[i + 1]];
+        b = (b & keep) | put;
+    }
+    if (i < count) {
+        uint32_t& w = mem[offsets[i]];
+        w = (w & keep) | put;
+    }
+}
+
+namespace {
+
+// `count` (1 to short_fill_words) copies of `merged` from w: four words per step.
+inline void store_words(uint32_t* w, uint32_t merged, uint32_t count) {
+    const uint64_t pair = merged * 0x0000000100000001ull;
+    uint32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        std::memcpy(w + i + 2, &pair, sizeof pair);
+    }
+    if (i + 2 <= count) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        i += 2;
+    }
+    if (i < count) {
+        w[i] = merged;
+    }
+}
+
+// A polygon span: 1 to short_fill_words stores that do not wrap, in unchained addressing
+// with all planes enabled.
+inline bool is_short_span(uint16_t offset, uint32_t count) {
+    return count - 1 < pc_internal::short_fill_words && offset + count <= 65536u;
+}
+
+inline uint32_t merged_word(uint8_t value) {
+    return (value * 0x01010101u & vga.bit_mask32) | (vga.latch & ~vga.bit_mask32);
+}
+
+}  // namespace
+
+void vmem_fill(uint16_t offset, uint8_t value, uint32_t count) {
+    // Polygon spans are stored in place; everything else takes the general path.
+    if (is_short_span(offset, count) && !vga.chained && vga.map_mask32 == 0xFFFFFFFFu) {
+        vga.dirty = true;
+        store_words(vga.mem + offset, merged_word(value), count);
+        return;
+    }
     pc_internal::fill_any(offset, value, count);
+}
+
+void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, uint8_t value) {
+    if (n == 0) {
+        return;
+    }
+    if (vga.chained || vga.map_mask32 != 0xFFFFFFFFu) {
+        for (uint32_t i = 0; i < n; ++i) {
+            pc_internal::fill_any(starts[i], value, counts[i]);
+        }
+        return;
+    }
+    // Every run writes the same merged word into all planes.
+    const uint32_t merged = merged_word(value);
+    uint32_t* mem = vga.mem;
+    vga.dirty = true;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint16_t offset = starts[i];
+        const uint32_t count = counts[i];
+        if (is_short_span(offset, count)) {
+            store_words(mem + offset, merged, count);
+        } else {
+            pc_internal::fill_any(offset, value, count);
+        }
+    }
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {

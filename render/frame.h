@@ -66,15 +66,63 @@ extern ARENA arena;
 extern uint16_t current_sorting;
 
 void arena_reset();
-PROJ_VERTEX* arena_new_proj();
-VISPOLY* arena_new_vispoly();
+
+// Requests from the arena, made for every corner and polygon: a new PROJ_VERTEX or VISPOLY
+// record, or null (the room flag cleared) when the accounting cannot satisfy it.
+inline PROJ_VERTEX* arena_new_proj() {
+    const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
+    if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
+        arena.room = 0;
+        return nullptr;
+    }
+    arena.high -= proj_vertex_bytes;
+    if (arena.high - arena_margin <= arena.low) {
+        arena.room = 0;
+    }
+    PROJ_VERTEX* p = &arena.proj_pool[arena.nproj++];
+    *p = PROJ_VERTEX{};
+    return p;
+}
+
+inline VISPOLY* arena_new_vispoly() {
+    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
+        arena.room = 0;
+        return nullptr;
+    }
+    arena.low += vispoly_bytes;
+    if (arena.low + arena_margin >= arena.high) {
+        arena.room = 0;
+    }
+    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    *v = VISPOLY{};
+    v->corners = &arena.corner_pool[arena.ncorner];
+    arena.corners_open = 0;
+    return v;
+}
+
 // Appends a corner to the open corner list; false (and the polygon fails) when it would
 // reach the PROJ_VERTEX records.
-bool arena_push_corner(PROJ_VERTEX* p);
+inline bool arena_push_corner(PROJ_VERTEX* p) {
+    if (arena.low + (arena.corners_open + 1) * corner_bytes > arena.high) {
+        arena.room = 0;
+        return false;
+    }
+    arena.corner_pool[arena.ncorner + arena.corners_open] = p;
+    ++arena.corners_open;
+    return true;
+}
+
 // Accepts the open corner list: the low mark passes over it.
-void arena_accept_corners();
+inline void arena_accept_corners() {
+    arena.low += arena.corners_open * corner_bytes;
+    arena.ncorner += arena.corners_open;
+    arena.corners_open = 0;
+}
+
 // Drops the open corner list: the low mark stays where it was.
-void arena_drop_corners();
+inline void arena_drop_corners() {
+    arena.corners_open = 0;
+}
 
 void load_frame_constants(const VIEW* v);
 int object_test(const OBJECT* obj);

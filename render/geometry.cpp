@@ -15,10 +15,12 @@ FRAME frame;
 
 namespace {
 
-// Largest magnitude kept of a projection quotient. Points this far off the window are
-// outside it either way; the clamp only keeps sx = quotient + centre within 32 bits and
-// the later interpolation products within range.
-constexpr int64_t quotient_limit = int64_t{1} << 30;
+// Largest magnitude kept of a projection quotient. Every quotient that fits in 32 bits is
+// used as it is, since its exact value steers the edge clipper's interpolations; only one
+// that does not fit, or one so close to the limit that adding the window centre could
+// wrap sx or sy to the other side, is held here. The 2^16 of room is more than any
+// window centre x 4.
+constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
 
 int32_t dot_diff(const int32_t row[3], const int32_t d[3], int shift) {
     return dot3_shift(row[0], d[0], row[1], d[1], row[2], d[2], shift);

@@ -147,7 +147,9 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     if (!depth_pass(p)) {
         return;
     }
-    CLIP_LIST clip;
+    // One clip list serves every polygon (gather empties it): no 20 entries to clear each
+    // time.
+    static CLIP_LIST clip;
     if (!gather(p, &clip)) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "display/display.h"
@@ -73,6 +74,8 @@ BENCHMARK(BM_poly3_full_screen);
 struct Triangles {
     std::vector<int16_t> points;  // 6 values per triangle
     int64_t pixels = 0;
+    // The rows they paint, as (byte offset in a 320 x 200 image, length) per row.
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
 };
 
 const Triangles& small_triangles() {
@@ -101,10 +104,19 @@ const Triangles& small_triangles() {
             setup_hdwe();
             load_color(1);
             fastpoly(3, &r.points[static_cast<size_t>(6 * i)]);
-            for (uint16_t o = 0; o < 16000; o++) {
-                const uint32_t w = vga_plane_word(o);
-                for (int p = 0; p < 4; p++) {
-                    r.pixels += ((w >> (8 * p)) & 0xFF) != 0 ? 1 : 0;
+            for (uint32_t y = 0; y < 200; y++) {
+                uint32_t first = 320;
+                uint32_t n = 0;
+                for (uint32_t x = 0; x < 320; x++) {
+                    const uint32_t w = vga_plane_word(static_cast<uint16_t>(y * 80 + x / 4));
+                    if (((w >> (8 * (x & 3))) & 0xFF) != 0) {
+                        first = n == 0 ? x : first;
+                        n++;
+                    }
+                }
+                if (n != 0) {
+                    r.spans.emplace_back(y * 320 + first, n);
+                    r.pixels += n;
                 }
             }
         }
@@ -141,5 +153,24 @@ void BM_memset_small_triangles(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * t.pixels);
 }
 BENCHMARK(BM_memset_small_triangles);
+
+// The same pixels written as the triangles' rows, one memset per row into a 320 x 200
+// image: the least a fill of these triangles has to do.
+void BM_memset_small_triangle_spans(benchmark::State& state) {
+    const Triangles& t = small_triangles();
+    std::vector<uint8_t> image(320 * 200);
+    uint8_t value = 0;
+    for (auto _ : state) {
+        for (const auto& [offset, n] : t.spans) {
+            std::memset(image.data() + offset, value, n);
+            benchmark::ClobberMemory();
+        }
+        value++;
+        benchmark::DoNotOptimize(image.data());
+    }
+    state.SetItemsProcessed(state.iterations() * t.pixels);
+    state.counters["spans"] = static_cast<double>(t.spans.size());
+}
+BENCHMARK(BM_memset_small_triangle_spans);
 
 }  // namespace

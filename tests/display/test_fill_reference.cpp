@@ -184,6 +184,79 @@ TEST_F(FillReference, FastpolyMatchesTheReference) {
     }
 }
 
+// The plain way to paint what the reference decides: every row's span byte by byte, the
+// map mask written before each byte. The adapter state a solid fill leaves behind (every
+// word of memory, and the map mask register) must be this one.
+void paint_spans_plainly(const std::vector<Pt>& poly, int rows) {
+    for (int y = 0; y < rows; y++) {
+        int xl = 320;
+        int xr = -1;
+        for (int x = 0; x < 320; x++) {
+            if (reference_inside(poly, x, y)) {
+                xl = std::min(xl, x);
+                xr = std::max(xr, x);
+            }
+        }
+        for (int b = xl >> 2; b <= (xr >> 2) && xl <= xr; b++) {
+            uint8_t mask = 0;
+            for (int p = 0; p < 4; p++) {
+                const int x = 4 * b + p;
+                mask = static_cast<uint8_t>(mask | ((x >= xl && x <= xr) ? 1 << p : 0));
+            }
+            outp(0x3C5, mask);
+            vmem_write(static_cast<uint16_t>(y * 80 + b), 0);
+        }
+    }
+}
+
+// All four pages cleared, back in the latched state with colour 77.
+void clear_memory() {
+    for (int page = 0; page < 4; page++) {
+        clr_page(page, 0);
+    }
+    setup_hdwe();
+    load_color(77);
+}
+
+uint8_t map_mask_register() {
+    outp(0x3C4, 0x02);
+    return inp(0x3C5);
+}
+
+TEST_F(FillReference, FastpolyLeavesTheAdapterAsPlainSpanWritesDo) {
+    std::mt19937 rng(1225);
+    std::vector<std::vector<Pt>> polys;
+    for (int trial = 0; trial < 40; trial++) {
+        polys.push_back(random_convex(rng));
+    }
+    // Taller than the page (rows up to 599 of video memory), so that the writer has to
+    // write out what it holds in the middle of the polygon.
+    polys.push_back({{150, 0}, {3, 310}, {160, 599}, {318, 280}});
+    polys.push_back({{20, 0}, {20, 599}, {23, 599}, {23, 0}});
+    // Upright edges: bands of equal rows, the whole width among them, and a polygon whose
+    // upright bands come between slanted ones.
+    polys.push_back({{0, 0}, {0, 599}, {319, 599}, {319, 0}});
+    polys.push_back({{0, 3}, {0, 150}, {319, 150}, {319, 3}});
+    polys.push_back({{5, 10}, {5, 90}, {250, 90}, {250, 10}});
+    polys.push_back({{100, 0}, {0, 40}, {0, 120}, {100, 190}, {319, 120}, {319, 40}});
+    for (size_t i = 0; i < polys.size(); i++) {
+        const std::vector<Pt>& poly = polys[i];
+        int rows = 0;
+        for (const Pt& q : poly) {
+            rows = std::max(rows, q.y);
+        }
+        const std::vector<int16_t> list = as_list(poly);
+        clear_memory();
+        fastpoly(static_cast<int>(poly.size()), list.data());
+        const std::vector<uint32_t> filled = all_memory();
+        const uint8_t filled_mask = map_mask_register();
+        clear_memory();
+        paint_spans_plainly(poly, rows);
+        ASSERT_EQ(filled, all_memory()) << "polygon " << i;
+        ASSERT_EQ(filled_mask, map_mask_register()) << "polygon " << i;
+    }
+}
+
 // Palette entry of row y in a banded fill, as the shade ramp is described.
 int band_entry(int colour, int y) {
     const int t = ((colour & 0x0F) + ((colour & 0x100) ? 16 : 0) + y) % 256;

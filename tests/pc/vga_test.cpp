@@ -281,6 +281,71 @@ INSTANTIATE_TEST_SUITE_P(
                       block_case{0x0F, 0x00, 0xFFF0, 0, 16},    // ends on the last word
                       block_case{0x0F, 0x00, 0xFFF1, 0, 16}));  // one past: wraps
 
+// The batched stores must equal the single calls they stand for, in either addressing.
+struct batch_case {
+    const char* name;
+    bool chained;
+    uint8_t map_mask;
+    uint8_t bit_mask;
+};
+
+class VgaBatchTest : public VgaTest, public ::testing::WithParamInterface<batch_case> {
+  protected:
+    void prepare() {
+        outpw(0x3C4, 0x0604);  // memory mode: chain-4 off while memory is scrambled
+        outp(0x3C4, 0x02);
+        scramble();
+        vmem_read(0xFF5C);
+        if (GetParam().chained) {
+            outpw(0x3C4, 0x0E04);  // memory mode: chain-4 on
+            outp(0x3C4, 0x02);     // back to the map mask
+        }
+        set_bit_mask(GetParam().bit_mask);
+        set_map_mask(GetParam().map_mask);
+    }
+};
+
+// Offsets out of order, repeated, next to each other and at the end of memory.
+const std::vector<uint16_t> batch_offsets = {7, 3, 7, 8, 9, 0xFFFF, 0, 40000, 12001, 12000};
+// Runs of 1 to 40 bytes, one joining the next, one wrapping at 64 KiB, one empty.
+const std::vector<uint16_t> run_starts = {100, 101, 5000, 0xFFF8, 300, 64000, 17};
+const std::vector<uint32_t> run_counts = {1, 33, 40, 16, 0, 2, 7};
+
+TEST_P(VgaBatchTest, WriteEachEqualsOneWritePerOffset) {
+    prepare();
+    for (uint16_t o : batch_offsets) {
+        vmem_write(o, 0xA7);
+    }
+    const std::vector<uint32_t> expected = snapshot();
+    prepare();
+    vmem_write_each(batch_offsets.data(), static_cast<uint32_t>(batch_offsets.size()), 0xA7);
+    EXPECT_EQ(snapshot(), expected);
+}
+
+TEST_P(VgaBatchTest, FillEachEqualsOneFillPerRun) {
+    prepare();
+    for (size_t i = 0; i < run_starts.size(); ++i) {
+        vmem_fill(run_starts[i], 0x5A, run_counts[i]);
+    }
+    const std::vector<uint32_t> expected = snapshot();
+    prepare();
+    vmem_fill_each(run_starts.data(), run_counts.data(), static_cast<uint32_t>(run_starts.size()),
+                   0x5A);
+    EXPECT_EQ(snapshot(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, VgaBatchTest,
+                         ::testing::Values(batch_case{"latched_all_planes", false, 0x0F, 0x00},
+                                           batch_case{"latched_some_planes", false, 0x06, 0x00},
+                                           batch_case{"no_plane", false, 0x00, 0x00},
+                                           batch_case{"merged_data", false, 0x0F, 0x3C},
+                                           batch_case{"plain_data", false, 0x0B, 0xFF},
+                                           batch_case{"chained", true, 0x0F, 0xFF},
+                                           batch_case{"chained_some_planes", true, 0x05, 0x81}),
+                         [](const ::testing::TestParamInfo<batch_case>& i) {
+                             return i.param.name;
+                         });
+
 TEST(Vga, ChainedModeIsLinearInByteOffsets) {
     pc_reset();
     bios_set_mode(0x13);

@@ -254,7 +254,88 @@ TEST_F(GeometryTest, ExtremeCornerJustBeyondTheNearPlaneIsClampedAndClipped) {
         EXPECT_GE(r.calls[0].points[2 * k + 1], 0);
         EXPECT_LE(r.calls[0].points[2 * k + 1], 199);
     }
-    EXPECT_EQ(obj->vertices[0].proj->sx, (1 << 30) + 636);
+    EXPECT_EQ(obj->vertices[0].proj->sx, 2147418112 + 636);  // held at 2^31 - 2^16
+}
+
+// Projection quotients near and past the 32-bit limit. With hither 1 a corner at depth 1
+// has vz 4, and with zoom 1 its quotient is (floor(159 v / 64) << 10) / 4 for a world
+// coordinate v; sx = quotient + 636 and sy = 396 - quotient, low two bits cleared. Every
+// quotient that fits in 32 bits is kept exactly; only those beyond 2^31 - 2^16 are held.
+struct QuotientCase {
+    const char* name;
+    int32_t x, y;
+    int32_t sx, sy;
+};
+
+class QuotientTest : public GeometryTest, public ::testing::WithParamInterface<QuotientCase> {};
+
+TEST_P(QuotientTest, ProjectedCornerOfACornerJustBeyondTheNearPlane) {
+    const QuotientCase& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    v.hither = 1;
+    OBJECT* obj = keep(make_object({{c.x, c.y, 1}, {0, 0, 1000}, {0, 300, 1000}}, {{0, 1, 2}}));
+    obj->world_centre[0] = 0;
+    obj->world_centre[1] = 0;
+    obj->world_centre[2] = 1000;
+    obj->radius = 500;
+    draw(&v, {obj});
+    const PROJ_VERTEX* corner = obj->vertices[0].proj;
+    ASSERT_NE(corner, nullptr);
+    ASSERT_EQ(corner->projected, 1);
+    EXPECT_EQ(corner->sx, c.sx);
+    EXPECT_EQ(corner->sy, c.sy);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, QuotientTest,
+    ::testing::Values(
+        // quotient 2^30 - 256
+        QuotientCase{"just_inside_2_30", 1688273, 0, 1073742204, 396},
+        // quotients +-1,536,000,256 and -1,536,000,512
+        QuotientCase{"x_between_2_30_and_bound", 2415095, 0, 1536000892, 396},
+        QuotientCase{"negative_x_between_2_30_and_bound", -2415095, 0, -1535999876, 396},
+        QuotientCase{"y_between_2_30_and_bound", 0, 2415095, 636, -1535999860},
+        // quotients 2,147,481,856 and -2,147,482,112: in 32 bits, past 2^31 - 2^16
+        QuotientCase{"x_beyond_bound", 3376544, 0, 2147418748, 396},
+        QuotientCase{"negative_x_beyond_bound", -3376544, 0, -2147417476, 396},
+        // quotients far past 32 bits
+        QuotientCase{"x_beyond_32_bits", 1 << 29, 0, 2147418748, 396},
+        QuotientCase{"y_beyond_32_bits", 0, 1 << 29, 636, -2147417716},
+        QuotientCase{"negative_y_beyond_32_bits", 0, -(1 << 29), 636, 2147418508}),
+    [](const ::testing::TestParamInfo<QuotientCase>& i) { return i.param.name; });
+
+// A triangle crossing the near plane far to the left: its two near-plane corners have x
+// quotients of about -1.38e9 and -1.39e9, so their exact values decide where the window
+// edges cut it.
+TEST_F(GeometryTest, NearPlaneCornersFarToTheSideClipAtTheirExactQuotients) {
+    VIEW v = exact_camera(0, 0, 0);
+    v.hither = 1;
+    OBJECT* obj =
+        keep(make_object({{170, 60, 80}, {-100, -170, 300}, {-2200000, -200000, 0}}, {{0, 1, 2}}));
+    obj->world_centre[0] = 0;
+    obj->world_centre[1] = 0;
+    obj->world_centre[2] = 100;
+    obj->radius = 400;
+    scene::Recorder r = draw(&v, {obj});
+    ASSERT_EQ(r.calls.size(), 1u);
+    const std::vector<int16_t> expected = {319, 75, 106, 189, 0, 199, 0, 25, 276, 0, 319, 0};
+    EXPECT_EQ(r.calls[0].points, expected);
+}
+
+// Here the window misses the clipped outline altogether, although no edge has every
+// corner outside it (two are right of and below the window, the near-plane corners left
+// of and above it): the clipper leaves fewer than 3 points and nothing is drawn.
+TEST_F(GeometryTest, NearPlaneCornersFarToTheSideCanLeaveNothingToDraw) {
+    VIEW v = exact_camera(0, 0, 0);
+    v.hither = 1;
+    OBJECT* obj =
+        keep(make_object({{180, -230, 70}, {310, -210, 220}, {-2090000, 260000, 0}}, {{0, 1, 2}}));
+    obj->world_centre[0] = 0;
+    obj->world_centre[1] = 0;
+    obj->world_centre[2] = 100;
+    obj->radius = 400;
+    EXPECT_EQ(draw(&v, {obj}).calls.size(), 0u);
+    EXPECT_EQ(npols, 0);
 }
 
 }  // namespace
