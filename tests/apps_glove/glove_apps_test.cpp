@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,9 +66,11 @@ bool well_formed(const std::string& r) {
     return r == again;
 }
 
-dump_output run_dump(const std::string& args) {
+// `prefix` goes before the program (a time limit, say).
+dump_output run_dump(const std::string& args, const std::string& prefix = "") {
     dump_output out;
-    const std::string cmd = program("glovedump") + " --display headless " + args + " 2>/dev/null";
+    const std::string cmd =
+        prefix + program("glovedump") + " --display headless " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) {
         return out;
@@ -155,9 +158,9 @@ TEST(glovedump, key_before_the_loop_prints_no_record) {
 
 TEST(glovedump, driver_sends_the_command_again_when_the_glove_comes_back) {
     const fs::path dir = work_dir("dump-recovery");
-    // The PC's clock runs twice as fast, so the calibration takes its first 2 s. The glove
-    // is off from 4 s to 6 s; it comes back without high-resolution packets until the
-    // driver, after 501 ticks without a header (9.2 s), sends the command again.
+    // The PC's clock runs twice as fast. The glove is off from 4 s to 6 s; it comes back without
+    // high-resolution packets until the driver, after 501 ticks without a header (9.2 s), sends the
+    // command again.
     const fs::path script = write_file(dir, "motion.txt",
                                        "0 10 10 10 1 0x11 0xFF\n"
                                        "5 10 10 10 1 0x11 0xFF\n"
@@ -169,6 +172,27 @@ TEST(glovedump, driver_sends_the_command_again_when_the_glove_comes_back) {
     EXPECT_GE(find(out.records, "  +8   +8  +10   +1 11 FF \r"), 0);
     ASSERT_FALSE(out.records.empty());
     EXPECT_EQ(out.records.back(), " -18  -18  -20   +2 22 EE \r");
+}
+
+// With the PC's clock ten times faster the run lasts a tenth of its PC time: the
+// interrupt comes ten times as often and each of its waits is a tenth as long, so the
+// program keeps its share of the processor.
+TEST(glovedump, runs_at_ten_times_the_speed) {
+    const fs::path dir = work_dir("dump-fast");
+    const fs::path script = write_file(dir, "motion.txt",
+                                       "0   0   0  0 0 0x00 0xFF\n"
+                                       "1.5 0   0  0 0 0x00 0xFF\n"
+                                       "2.0 20 -20 7 1 0x3C 0xFF\n");
+    const auto start = std::chrono::steady_clock::now();
+    // 3 s of PC time; a stalled run is cut off after 60 s.
+    const dump_output out = run_dump(
+        "--time-scale 10 --glove sim:" + script.string() + " --keys '{wait 3000}q'", "timeout 60 ");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(out.all_well_formed) << out.bad;
+    ASSERT_FALSE(out.records.empty());
+    EXPECT_EQ(out.records.back(), " +18  -18   +7   +1 3C FF \r");
+    EXPECT_LT(took, std::chrono::seconds(15)) << "nominally 0.3 s";
 }
 
 // The last frame written into a snapshot folder.
