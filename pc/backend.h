@@ -26,8 +26,9 @@ struct display_backend {
 
 // Keys, mouse and scripts. The PC calls pump() at its present points and whenever the
 // program polls or waits for input; the backend pushes keys with pc_push_key and mouse
-// state with pc_mouse_update from there (or from its own thread).
-enum class pump_reason { key_poll, key_wait, delay, retrace, present };
+// state with pc_mouse_update from there (or from its own thread). `status_poll` is a read
+// of a device's status register, such as the parallel port's while a glove is polled.
+enum class pump_reason { key_poll, key_wait, delay, retrace, present, status_poll };
 struct input_backend {
     virtual ~input_backend() = default;
     virtual void pump(pump_reason reason) = 0;

@@ -87,8 +87,12 @@ uint8_t devices_read_port(uint16_t port) {
             return 0xFF;  // the control word cannot be read back
         case 0x378:
             return parallel_data.load();
-        case 0x379:
-            return parallel().read_status();
+        case 0x379: {
+            // A program that polls a glove on this port shows what it drew between polls.
+            const uint8_t status = parallel().read_status();
+            present_point(pump_reason::status_poll);
+            return status;
+        }
         case 0x37A:
             return parallel_control.load();
         case 0x3FC:

@@ -1,10 +1,12 @@
 // The three glove utilities run headless against the simulated glove: glovedump's
 // records, its end on a key and the driver's recovery, and the final frames of gloveview
-// and glovetrack against golden frames.
+// and glovetrack against golden frames, gloveview's film of frames, and a run of the
+// PC's clock at ten times the speed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -279,6 +281,82 @@ TEST(gloveview, hand_moves_curls_and_stands_where_the_script_puts_it) {
     EXPECT_LT(lowest, 330);
     EXPECT_GT(leftmost, 320);
     expect_golden(frame, "gloveview-final.png");
+}
+
+// The frames written into a snapshot folder, in order.
+std::vector<fs::path> frames_in(const fs::path& dir) {
+    std::vector<fs::path> frames;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".png") {
+            frames.push_back(entry.path());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+// The leftmost column of the hand (colour 4) in a frame.
+int hand_left(const fs::path& frame) {
+    png_picture p;
+    std::string error;
+    EXPECT_TRUE(read_png(frame.string(), &p, &error)) << error;
+    int leftmost = 640;
+    for (size_t i = 0; i < p.indexes.size(); ++i) {
+        if (p.indexes[i] == 4) {
+            leftmost = std::min(leftmost, static_cast<int>(i % 640));
+        }
+    }
+    return leftmost;
+}
+
+// Headless, every glove packet that changes the picture gives a frame, and --every N
+// keeps frames 0, N, 2N, ... of them. The glove steps right three times; the filters
+// make each step one change of x (the dead band keeps x 2 behind), so the pictures are
+// the start, the hand at rest (x and y at -2), and x at 8, 18 and 28.
+TEST(gloveview, headless_writes_a_frame_per_packet_that_changed_the_picture) {
+    const fs::path dir = work_dir("view-film");
+    const fs::path script = write_file(dir, "motion.txt",
+                                       "0   0  0 0 0 0 0xFF\n"
+                                       "1.5 0  0 0 0 0 0xFF\n"
+                                       "1.5 10 0 0 0 0 0xFF\n"
+                                       "2.0 10 0 0 0 0 0xFF\n"
+                                       "2.0 20 0 0 0 0 0xFF\n"
+                                       "2.5 20 0 0 0 0 0xFF\n"
+                                       "2.5 30 0 0 0 0 0xFF\n"
+                                       "3.0 30 0 0 0 0 0xFF\n"
+                                       "3.0 30 0 0 0 0 0x82\n");
+    std::vector<std::vector<fs::path>> runs;
+    for (int every : {1, 2}) {
+        const fs::path frames = dir / ("every-" + std::to_string(every));
+        const std::string cmd = program("gloveview") +
+                                " --display headless --glove sim:" + script.string() +
+                                " --keys 'x{wait 300}x' --every " + std::to_string(every) +
+                                " --snapshots " + frames.string() + " > /dev/null 2>&1";
+        ASSERT_EQ(run(cmd), 0);
+        runs.push_back(frames_in(frames));
+    }
+    const std::vector<fs::path>& all = runs[0];
+    ASSERT_EQ(all.size(), 5u);
+    // Start: x 0; rest: x -2 (25 units of model x a count); then 8, 18 and 28.
+    std::vector<int> left;
+    for (const fs::path& f : all) {
+        left.push_back(hand_left(f));
+    }
+    for (size_t i = 2; i < left.size(); ++i) {
+        EXPECT_GT(left[i], left[i - 1]) << "frame " << i << " moves right";
+    }
+    EXPECT_LT(left[1], left[0]) << "x -2 at rest moves the hand left";
+
+    const std::vector<fs::path>& thinned = runs[1];
+    ASSERT_EQ(thinned.size(), 3u);
+    for (size_t i = 0; i < thinned.size(); ++i) {
+        EXPECT_EQ(thinned[i].filename(), all[2 * i].filename());
+        png_picture a, b;
+        std::string error;
+        ASSERT_TRUE(read_png(thinned[i].string(), &a, &error)) << error;
+        ASSERT_TRUE(read_png(all[2 * i].string(), &b, &error)) << error;
+        EXPECT_EQ(a.indexes, b.indexes) << thinned[i];
+    }
 }
 
 TEST(glovetrack, square_follows_and_freezes) {
