@@ -23,7 +23,9 @@ void glove_delay(uint32_t count) {
     if (count == 0) {
         return;
     }
-    pc_busy_wait_ns(static_cast<int64_t>(count) * glove_pass_ns);
+    // Below 2^64 as a product of two 32-bit values; the PC's busy-wait caps it.
+    const uint64_t ns = static_cast<uint64_t>(count) * glove_pass_ns;
+    pc_busy_wait_ns(ns > INT64_MAX ? INT64_MAX : static_cast<int64_t>(ns));
 }
 
 uint32_t glove_scaled_delay(uint32_t n) {

@@ -99,8 +99,9 @@ void pc_busy_wait_ns(int64_t ns) {
     if (ns <= 0) {
         return;
     }
+    constexpr int64_t longest = int64_t{1} << 60;  // 36 years: no overflow below
     // The deadline is taken once, so that the wait reads only the real clock.
-    const int64_t until = pc_internal::real_ns_at(pc_internal::now_ns() + ns);
+    const int64_t until = pc_internal::real_ns_at(pc_internal::now_ns() + std::min(ns, longest));
     while (pc_internal::real_now_ns() < until) {
     }
 }
