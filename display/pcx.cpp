@@ -1,5 +1,6 @@
 // PCX screen images of one unchained page: a 128-byte header, the run-length encoded
-// 64000 pixels as one stream in row order, 0x0C, and 768 bytes of palette (6-bit x 4).
+// 64000 pixels in row order with no run across a row's end, 0x0C, and 768 bytes of
+// palette (6-bit x 4).
 #include "display/pcx.h"
 
 #include "display/vga.h"
@@ -9,7 +10,6 @@ PCX_HEADER pccHeader;
 
 namespace {
 
-constexpr int pixels_per_page = screen_width * screen_height;
 constexpr int longest_run = 63;
 
 void put_u16(uint8_t* p, uint16_t v) {
@@ -107,23 +107,28 @@ int save_pcx(FILE* out, int page) {
     encode_header(pccHeader, header);
     std::fwrite(header, 1, sizeof header, out);
 
-    uint8_t oldc = get_pixel(0, page);
-    int count = 1;
-    for (int adr = 1; adr < pixels_per_page; adr++) {
-        uint8_t c = get_pixel(static_cast<uint16_t>(adr), page);
-        if (c == oldc) {
-            count++;
-            if (count == longest_run) {
-                putbyte(oldc, longest_run, out);
-                count = 0;
+    // Each row is encoded on its own: the format breaks the decoding at the end of every
+    // scan line, and readers that rely on the break refuse a run that crosses it.
+    for (int row = 0; row < screen_height; row++) {
+        const int first = row * screen_width;
+        uint8_t oldc = get_pixel(static_cast<uint16_t>(first), page);
+        int count = 1;
+        for (int adr = first + 1; adr < first + screen_width; adr++) {
+            uint8_t c = get_pixel(static_cast<uint16_t>(adr), page);
+            if (c == oldc) {
+                count++;
+                if (count == longest_run) {
+                    putbyte(oldc, longest_run, out);
+                    count = 0;
+                }
+            } else {
+                putbyte(oldc, count, out);
+                oldc = c;
+                count = 1;
             }
-        } else {
-            putbyte(oldc, count, out);
-            oldc = c;
-            count = 1;
         }
+        putbyte(oldc, count, out);
     }
-    putbyte(oldc, count, out);
 
     std::fputc(0x0C, out);
     for (int i = 0; i < 256; i++) {
@@ -138,10 +143,11 @@ int save_pcx(FILE* out, int page) {
     return 0;
 }
 
-// The decoder fills one row of 320 pixels at a time and writes it out when it is full;
-// a run that reaches past the end of a row goes on in the next one. The row check is made
-// per pixel, so no run, however long, can reach past the row buffer, and decoding stops
-// after row 199, so nothing is ever written outside the page.
+// The decoder fills one row of 320 pixels at a time and writes it out when it is full.
+// A run that reaches past the end of a row goes on in the next one, so files whose runs
+// cross row ends (the page as one stream, as save_pcx once wrote them) load as well.
+// The row check is made per pixel, so no run, however long, can reach past the row
+// buffer, and decoding stops after row 199, so nothing is ever written outside the page.
 int load_pcx(FILE* in, int page) {
     uint16_t scr = page_address(page);
     reset_hdwe();

@@ -28,9 +28,11 @@ constexpr int pcx_header_bytes = 128;
 
 // Both take a stream opened in binary mode by the caller, who closes it. Both return 0
 // and leave the adapter in the normal write state; I/O errors are not reported.
+// Each of the 200 rows is encoded on its own, so that no run crosses a row's end.
 int save_pcx(FILE* out, int page);
-// Decodes from offset 128 into the page until the file ends or 200 rows are written; the
-// header is not checked and the palette is not loaded. Rows not reached stay as they were.
+// Decodes from offset 128 into the page until the file ends or 200 rows are written, runs
+// across row ends included; the header is not checked and the palette is not loaded. Rows not
+// reached stay as they were.
 int load_pcx(FILE* in, int page);
 
 // Value of pixel `adr` (y * 320 + x) of the page, read through the read map select.

@@ -38,8 +38,8 @@ void glove_wait();
 // any number of times.
 void glove_quit();
 
-// Length in nanoseconds of one pass of the driver's delay loop. All timing of the driver
-// is counted in passes and calibrated against the BIOS clock, so this only sets how long
-// the calibration takes (1,000,000 passes); the default of one microsecond gives the
-// nominal wait counts.
+// Length in nanoseconds of the PC's time of one pass of the driver's delay loop. All
+// timing of the driver is counted in passes and calibrated against the BIOS clock, so
+// this only sets how long the calibration takes (1,000,000 passes); the default of one
+// microsecond gives the nominal wait counts at any time scale.
 extern uint32_t glove_pass_ns;

@@ -1,7 +1,5 @@
 // The glove's wire: the calibrated delay loop, reading one byte and a packet body, and
 // the command that switches the glove to high-resolution packets.
-#include <chrono>
-
 #include "glove/glove_internal.h"
 
 uint32_t glove_pass_ns = 1000;
@@ -17,18 +15,17 @@ constexpr uint32_t ticks_per_day = 0x1800B0;
 
 }  // namespace
 
-// n passes of the delay loop. One pass is a busy-wait of glove_pass_ns against the
-// monotonic clock, so the calibration below measures the same time per pass on any
-// machine; the deadline is taken once so that the clock reads do not add up.
+// n passes of the delay loop. One pass is a busy-wait of glove_pass_ns of the PC's own
+// time, the clock that the BIOS ticks and the timer interrupt run on: the calibration
+// below then finds the same counts at any time scale, and a faster PC clock shortens
+// every wait with the interval between interrupts.
 void glove_delay(uint32_t count) {
     if (count == 0) {
         return;
     }
-    using clock = std::chrono::steady_clock;
-    const auto deadline =
-        clock::now() + std::chrono::nanoseconds(static_cast<int64_t>(count) * glove_pass_ns);
-    while (clock::now() < deadline) {
-    }
+    // Below 2^64 as a product of two 32-bit values; the PC's busy-wait caps it.
+    const uint64_t ns = static_cast<uint64_t>(count) * glove_pass_ns;
+    pc_busy_wait_ns(ns > INT64_MAX ? INT64_MAX : static_cast<int64_t>(ns));
 }
 
 uint32_t glove_scaled_delay(uint32_t n) {

@@ -1,4 +1,5 @@
-// The PC's clock: real monotonic time scaled by the time scale, and the millisecond delay.
+// The PC's clock: real monotonic time scaled by the time scale, the millisecond delay and
+// the busy-wait.
 #include <algorithm>
 #include <chrono>
 #include <mutex>
@@ -91,5 +92,16 @@ void delay_ms(uint32_t ms) {
         }
         // Sleep in slices so that the host's input keeps flowing during long delays.
         std::this_thread::sleep_for(nanoseconds(std::min<int64_t>(real_left, 10000000)));
+    }
+}
+
+void pc_busy_wait_ns(int64_t ns) {
+    if (ns <= 0) {
+        return;
+    }
+    constexpr int64_t longest = int64_t{1} << 60;  // 36 years: no overflow below
+    // The deadline is taken once, so that the wait reads only the real clock.
+    const int64_t until = pc_internal::real_ns_at(pc_internal::now_ns() + std::min(ns, longest));
+    while (pc_internal::real_now_ns() < until) {
     }
 }

@@ -74,6 +74,10 @@ uint8_t bios_shift_state();  // function 2: bit 0 right shift, bit 1 left shift
 
 uint32_t bios_ticks();  // time-of-day count at 0040:006C, 18.2 per second
 void delay_ms(uint32_t ms);
+// Busy-waits `ns` nanoseconds of the PC's own time (real time divided by the time scale),
+// neither yielding nor presenting: the pace of a program's calibrated delay loop, which
+// therefore agrees with the BIOS ticks and the timer interrupt it was calibrated against.
+void pc_busy_wait_ns(int64_t ns);
 
 // ---- BIOS serial services (int 0x14) --------------------------------------------------
 

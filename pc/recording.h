@@ -27,7 +27,7 @@ struct recording_display final : display_backend {
 // Pushes a scripted key at each wait for a key; counts the pumps by reason.
 struct scripted_input final : input_backend {
     std::deque<uint16_t> keys;
-    int pumps[5] = {};
+    int pumps[6] = {};  // one per pump_reason
     void pump(pump_reason reason) override;
 };
 

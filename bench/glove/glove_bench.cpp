@@ -1,12 +1,13 @@
 // Speed of the glove path: the two filters per packet, one packet read from the simulated
 // glove with zero-length waits (the cost of the wire model itself), the same from the
-// mouse glove, and BGI lines.
+// mouse glove, one bit wait of the delay loop, and BGI lines.
 #include <benchmark/benchmark.h>
 
 #include "glove/glove_internal.h"
 #include "host/devices/mouse_glove.h"
 #include "host/input/pointer.h"
 #include "host/sim_glove.h"
+#include "pc/backend.h"
 #include "pc/bgi.h"
 #include "pc/pc.h"
 
@@ -76,6 +77,19 @@ void packet_from_mouse_glove(benchmark::State& state) {
     glove_pass_ns = 1000;
 }
 BENCHMARK(packet_from_mouse_glove);
+
+// One bit wait of the calibrated loop (4 passes of a microsecond of PC time) at time
+// scale 1 and 10: the wait itself plus what reading the PC's clock adds.
+void bit_wait(benchmark::State& state) {
+    pc_reset();
+    pc_set_time_scale(static_cast<double>(state.range(0)));
+    glove_pass_ns = 1000;
+    for (auto _ : state) {
+        glove_delay(4);
+    }
+    pc_set_time_scale(1.0);
+}
+BENCHMARK(bit_wait)->Arg(1)->Arg(10);
 
 void bgi_line(benchmark::State& state) {
     pc_reset();

@@ -1,11 +1,13 @@
 // The three glove utilities run headless against the simulated glove: glovedump's
 // records, its end on a key and the driver's recovery, and the final frames of gloveview
-// and glovetrack against golden frames.
+// and glovetrack against golden frames, gloveview's film of frames, and a run of the
+// PC's clock at ten times the speed.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,9 +68,11 @@ bool well_formed(const std::string& r) {
     return r == again;
 }
 
-dump_output run_dump(const std::string& args) {
+// `prefix` goes before the program (a time limit, say).
+dump_output run_dump(const std::string& args, const std::string& prefix = "") {
     dump_output out;
-    const std::string cmd = program("glovedump") + " --display headless " + args + " 2>/dev/null";
+    const std::string cmd =
+        prefix + program("glovedump") + " --display headless " + args + " 2>/dev/null";
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) {
         return out;
@@ -156,9 +160,9 @@ TEST(glovedump, key_before_the_loop_prints_no_record) {
 
 TEST(glovedump, driver_sends_the_command_again_when_the_glove_comes_back) {
     const fs::path dir = work_dir("dump-recovery");
-    // The PC's clock runs twice as fast, so the calibration takes its first 2 s. The glove
-    // is off from 4 s to 6 s; it comes back without high-resolution packets until the
-    // driver, after 501 ticks without a header (9.2 s), sends the command again.
+    // The PC's clock runs twice as fast. The glove is off from 4 s to 6 s; it comes back without
+    // high-resolution packets until the driver, after 501 ticks without a header (9.2 s), sends the
+    // command again.
     const fs::path script = write_file(dir, "motion.txt",
                                        "0 10 10 10 1 0x11 0xFF\n"
                                        "5 10 10 10 1 0x11 0xFF\n"
@@ -170,6 +174,27 @@ TEST(glovedump, driver_sends_the_command_again_when_the_glove_comes_back) {
     EXPECT_GE(find(out.records, "  +8   +8  +10   +1 11 FF \r"), 0);
     ASSERT_FALSE(out.records.empty());
     EXPECT_EQ(out.records.back(), " -18  -18  -20   +2 22 EE \r");
+}
+
+// With the PC's clock ten times faster the run lasts a tenth of its PC time: the
+// interrupt comes ten times as often and each of its waits is a tenth as long, so the
+// program keeps its share of the processor.
+TEST(glovedump, runs_at_ten_times_the_speed) {
+    const fs::path dir = work_dir("dump-fast");
+    const fs::path script = write_file(dir, "motion.txt",
+                                       "0   0   0  0 0 0x00 0xFF\n"
+                                       "1.5 0   0  0 0 0x00 0xFF\n"
+                                       "2.0 20 -20 7 1 0x3C 0xFF\n");
+    const auto start = std::chrono::steady_clock::now();
+    // 3 s of PC time; a stalled run is cut off after 60 s.
+    const dump_output out = run_dump(
+        "--time-scale 10 --glove sim:" + script.string() + " --keys '{wait 3000}q'", "timeout 60 ");
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_EQ(out.status, 0);
+    EXPECT_TRUE(out.all_well_formed) << out.bad;
+    ASSERT_FALSE(out.records.empty());
+    EXPECT_EQ(out.records.back(), " +18  -18   +7   +1 3C FF \r");
+    EXPECT_LT(took, std::chrono::seconds(15)) << "nominally 0.3 s";
 }
 
 // The last frame written into a snapshot folder.
@@ -256,6 +281,82 @@ TEST(gloveview, hand_moves_curls_and_stands_where_the_script_puts_it) {
     EXPECT_LT(lowest, 330);
     EXPECT_GT(leftmost, 320);
     expect_golden(frame, "gloveview-final.png");
+}
+
+// The frames written into a snapshot folder, in order.
+std::vector<fs::path> frames_in(const fs::path& dir) {
+    std::vector<fs::path> frames;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".png") {
+            frames.push_back(entry.path());
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    return frames;
+}
+
+// The leftmost column of the hand (colour 4) in a frame.
+int hand_left(const fs::path& frame) {
+    png_picture p;
+    std::string error;
+    EXPECT_TRUE(read_png(frame.string(), &p, &error)) << error;
+    int leftmost = 640;
+    for (size_t i = 0; i < p.indexes.size(); ++i) {
+        if (p.indexes[i] == 4) {
+            leftmost = std::min(leftmost, static_cast<int>(i % 640));
+        }
+    }
+    return leftmost;
+}
+
+// Headless, every glove packet that changes the picture gives a frame, and --every N
+// keeps frames 0, N, 2N, ... of them. The glove steps right three times; the filters
+// make each step one change of x (the dead band keeps x 2 behind), so the pictures are
+// the start, the hand at rest (x and y at -2), and x at 8, 18 and 28.
+TEST(gloveview, headless_writes_a_frame_per_packet_that_changed_the_picture) {
+    const fs::path dir = work_dir("view-film");
+    const fs::path script = write_file(dir, "motion.txt",
+                                       "0   0  0 0 0 0 0xFF\n"
+                                       "1.5 0  0 0 0 0 0xFF\n"
+                                       "1.5 10 0 0 0 0 0xFF\n"
+                                       "2.0 10 0 0 0 0 0xFF\n"
+                                       "2.0 20 0 0 0 0 0xFF\n"
+                                       "2.5 20 0 0 0 0 0xFF\n"
+                                       "2.5 30 0 0 0 0 0xFF\n"
+                                       "3.0 30 0 0 0 0 0xFF\n"
+                                       "3.0 30 0 0 0 0 0x82\n");
+    std::vector<std::vector<fs::path>> runs;
+    for (int every : {1, 2}) {
+        const fs::path frames = dir / ("every-" + std::to_string(every));
+        const std::string cmd = program("gloveview") +
+                                " --display headless --glove sim:" + script.string() +
+                                " --keys 'x{wait 300}x' --every " + std::to_string(every) +
+                                " --snapshots " + frames.string() + " > /dev/null 2>&1";
+        ASSERT_EQ(run(cmd), 0);
+        runs.push_back(frames_in(frames));
+    }
+    const std::vector<fs::path>& all = runs[0];
+    ASSERT_EQ(all.size(), 5u);
+    // Start: x 0; rest: x -2 (25 units of model x a count); then 8, 18 and 28.
+    std::vector<int> left;
+    for (const fs::path& f : all) {
+        left.push_back(hand_left(f));
+    }
+    for (size_t i = 2; i < left.size(); ++i) {
+        EXPECT_GT(left[i], left[i - 1]) << "frame " << i << " moves right";
+    }
+    EXPECT_LT(left[1], left[0]) << "x -2 at rest moves the hand left";
+
+    const std::vector<fs::path>& thinned = runs[1];
+    ASSERT_EQ(thinned.size(), 3u);
+    for (size_t i = 0; i < thinned.size(); ++i) {
+        EXPECT_EQ(thinned[i].filename(), all[2 * i].filename());
+        png_picture a, b;
+        std::string error;
+        ASSERT_TRUE(read_png(thinned[i].string(), &a, &error)) << error;
+        ASSERT_TRUE(read_png(all[2 * i].string(), &b, &error)) << error;
+        EXPECT_EQ(a.indexes, b.indexes) << thinned[i];
+    }
 }
 
 TEST(glovetrack, square_follows_and_freezes) {

@@ -1,7 +1,12 @@
-// PCX images of a page: the exact file of a one-colour page, the run-length code, the
-// round trip, and loading files that are short, empty or not PCX files at all.
+// PCX images of a page: the exact file of a one-colour page, the run-length code with its
+// break at each row's end, the round trip, files in the older one-stream form, an
+// independent reader, and loading files that are short, empty or not PCX files at all.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "display/pcx.h"
@@ -66,6 +71,58 @@ Bytes palette_bytes() {
     return p;
 }
 
+// Runs of random length (1 to 140, so many reach across row ends) and random values on
+// both sides of 0xC0.
+void fill_runs(int page, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> value(0, 255);
+    std::uniform_int_distribution<int> length(1, 140);
+    int x = 0;
+    int y = 0;
+    while (y < 200) {
+        int n = length(rng);
+        uint8_t v = static_cast<uint8_t>(value(rng));
+        for (int i = 0; i < n && y < 200; i++) {
+            put_pixel(page, x, y, v);
+            if (++x == 320) {
+                x = 0;
+                y++;
+            }
+        }
+    }
+}
+
+// The pixel counts of the runs in a file's picture, up to the 64000th pixel; `end` gets
+// the offset just after the last run.
+std::vector<int> run_lengths(const Bytes& file, size_t* end) {
+    std::vector<int> runs;
+    size_t at = 128;
+    int pixels = 0;
+    while (pixels < 64000 && at < file.size()) {
+        int n = 1;
+        if ((file[at] & 0xC0) == 0xC0) {
+            n = file[at] & 0x3F;
+            at++;
+        }
+        at++;
+        runs.push_back(n);
+        pixels += n;
+    }
+    *end = at;
+    return runs;
+}
+
+// A Python with Pillow, if this machine has one (empty if not).
+std::string python_with_pillow() {
+    for (const char* python : {"python3", "/usr/bin/python3"}) {
+        const std::string probe = std::string(python) + " -c 'import PIL.Image' > /dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0) {
+            return python;
+        }
+    }
+    return "";
+}
+
 }  // namespace
 
 TEST_F(VideoTest, OneColourPageFile) {
@@ -75,16 +132,18 @@ TEST_F(VideoTest, OneColourPageFile) {
         Bytes file = save_page(2);
         EXPECT_TRUE(normal_state());
         Bytes expected = header_bytes();
-        for (int i = 0; i < 1015; i++) {
-            expected.push_back(0xFF);
+        for (int row = 0; row < 200; row++) {  // 320 = 5 x 63 + 5, a row at a time
+            for (int i = 0; i < 5; i++) {
+                expected.push_back(0xFF);
+                expected.push_back(static_cast<uint8_t>(c));
+            }
+            expected.push_back(0xC5);
             expected.push_back(static_cast<uint8_t>(c));
         }
-        expected.push_back(0xF7);  // the last 55 pixels
-        expected.push_back(static_cast<uint8_t>(c));
         expected.push_back(0x0C);
         Bytes palette = palette_bytes();
         expected.insert(expected.end(), palette.begin(), palette.end());
-        EXPECT_EQ(file.size(), 2929u) << "colour " << c;
+        EXPECT_EQ(file.size(), 3297u) << "colour " << c;
         EXPECT_EQ(file, expected) << "colour " << c;
     }
     Bytes palette = palette_bytes();
@@ -300,4 +359,106 @@ TEST_F(VideoTest, PcxLoadStopsAfterTwoHundredRows) {
         EXPECT_EQ(pixel(1, 319, y), static_cast<uint8_t>(y + 1));
     }
     EXPECT_EQ(pixel(2, 0, 0), 0);
+}
+
+// No run reaches across the end of a scan line: a run that would is cut at the row's
+// end and the rest starts the next row. The picture still ends exactly at pixel 64000,
+// followed by the palette block.
+TEST_F(VideoTest, PcxRunsStopAtEachRowEnd) {
+    for (uint32_t seed : {7u, 8u, 9u}) {
+        fill_runs(1, seed);
+        const Bytes file = save_page(1);
+        size_t end = 0;
+        const std::vector<int> runs = run_lengths(file, &end);
+        int pixels = 0;
+        for (int n : runs) {
+            ASSERT_GE(n, 1);
+            ASSERT_LE(n, 63);
+            ASSERT_LE(pixels % 320 + n, 320) << "a run across the end of row " << pixels / 320;
+            pixels += n;
+        }
+        EXPECT_EQ(pixels, 64000);
+        ASSERT_EQ(file.size(), end + 1 + 768) << "seed " << seed;
+        EXPECT_EQ(file[end], 0x0C);
+    }
+}
+
+// Files in which runs go on across row ends (the page as one stream, as save_pcx wrote
+// them before) load as they always did.
+TEST_F(VideoTest, PcxLoadsRunsAcrossRowEnds) {
+    // One colour as one stream: 1015 runs of 63 and one of 55.
+    Bytes one_colour = header_bytes();
+    for (int i = 0; i < 1015; i++) {
+        one_colour.push_back(0xFF);
+        one_colour.push_back(0x3A);
+    }
+    one_colour.push_back(0xF7);
+    one_colour.push_back(0x3A);
+    one_colour.push_back(0x0C);
+    load_page(one_colour, 2);
+    EXPECT_EQ(page_image(2), std::vector<uint8_t>(64000, 0x3A));
+
+    // Row y ends in 10 pixels of 0xD0 + y that go on for 10 more at the start of row y + 1:
+    // each run of 20 crosses a row end.
+    Bytes crossing = header_bytes();
+    std::vector<uint8_t> want(64000);
+    for (int i = 0; i < 64000; i++) {
+        want[static_cast<size_t>(i)] = static_cast<uint8_t>(i / 320 % 7);
+    }
+    for (int y = 0; y < 200; y++) {
+        const int from = y == 0 ? 0 : 10;  // row 0 starts the picture
+        for (int x = from; x < 310; x++) {
+            crossing.push_back(static_cast<uint8_t>(y % 7));
+        }
+        crossing.push_back(0xC0 | 20);
+        crossing.push_back(static_cast<uint8_t>(0xD0 + y % 16));
+        for (int x = 310; x < 320; x++) {
+            want[static_cast<size_t>(y * 320 + x)] = static_cast<uint8_t>(0xD0 + y % 16);
+        }
+        if (y + 1 < 200) {
+            for (int x = 0; x < 10; x++) {
+                want[static_cast<size_t>((y + 1) * 320 + x)] = static_cast<uint8_t>(0xD0 + y % 16);
+            }
+        }
+    }
+    load_page(crossing, 0);
+    EXPECT_EQ(page_image(0), want);
+    EXPECT_TRUE(normal_state());
+}
+
+// An independent reader of the format (Python's Pillow, when the machine has it) reads
+// the page and the palette of a saved file exactly.
+TEST_F(VideoTest, PcxReadByPillow) {
+    const std::string python = python_with_pillow();
+    if (python.empty()) {
+        GTEST_SKIP() << "no Python with Pillow on this machine";
+    }
+    fill_runs(3, 11);
+    bios_set_dac(0xC7, 63, 2, 33);
+    const Bytes file = save_page(3);
+    const std::string base = ::testing::TempDir() + "pcx_pillow_" + std::to_string(getpid());
+    {
+        FILE* f = std::fopen((base + ".pcx").c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(file.data(), 1, file.size(), f);
+        std::fclose(f);
+    }
+    // The picture's bytes, then the palette's 768, as Pillow decoded them.
+    const std::string script =
+        "import sys, PIL.Image as I; im = I.open(sys.argv[1]); "
+        "im.load(); assert im.mode == 'P' and im.size == (320, 200); "
+        "open(sys.argv[2], 'wb').write(im.tobytes() + "
+        "bytes(im.getpalette()[:768]))";
+    const std::string cmd = python + " -c \"" + script + "\" " + base + ".pcx " + base + ".raw";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << "Pillow refused the file";
+    Bytes decoded(64000 + 768);
+    FILE* f = std::fopen((base + ".raw").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fread(decoded.data(), 1, decoded.size(), f), decoded.size());
+    EXPECT_EQ(std::fgetc(f), EOF);
+    std::fclose(f);
+    std::remove((base + ".pcx").c_str());
+    std::remove((base + ".raw").c_str());
+    EXPECT_EQ(Bytes(decoded.begin(), decoded.begin() + 64000), page_image(3));
+    EXPECT_EQ(Bytes(decoded.begin() + 64000, decoded.end()), palette_bytes());
 }

@@ -1,6 +1,7 @@
 // The glove driver's timer mode: the interrupt at three times the normal rate, every
 // third tick passed on, recovery inside the interrupt, glove_quit and the signals.
-// Runs the PC's clock 20 times faster, with the driver's delays at zero passes.
+// Runs the PC's clock 20 times faster, with the driver's delays at zero passes unless a
+// test says otherwise.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -70,6 +71,29 @@ TEST_F(glove_timer, mode_2_owns_the_timer_and_quit_twice_restores_it) {
     EXPECT_NEAR(static_cast<double>(after) / normal, 1.0, 0.5) << "timer back at the normal rate";
     EXPECT_EQ(glove_state.interrupt_active, 1) << "flag and mode stay as they are";
     EXPECT_EQ(glove_state.mode, 3);
+}
+
+// The delay loop and its calibration share the PC's clock: at 20 times the speed the
+// calibration still finds the nominal counts, and each wait lasts a twentieth in real
+// time, as the interval between interrupts does.
+TEST_F(glove_timer, waits_and_calibration_follow_the_time_scale) {
+    using clock = std::chrono::steady_clock;
+    glove_pass_ns = 1000;
+    auto start = clock::now();
+    glove_calibrate();
+    auto took = clock::now() - start;
+    // One second of PC time: 18 or 19 BIOS ticks (a few fewer on a busy machine).
+    EXPECT_GE(glove_state.calibration, 70u);
+    EXPECT_LE(glove_state.calibration, 100u);
+    EXPECT_EQ(glove_state.bit_delay, glove_state.calibration * 4 / 91);
+    EXPECT_LT(took, std::chrono::milliseconds(500)) << "nominally 50 ms";
+
+    // 0.2 s of PC time: 10 ms real.
+    start = clock::now();
+    glove_delay(200000);
+    took = clock::now() - start;
+    EXPECT_GE(took, std::chrono::milliseconds(9));
+    EXPECT_LT(took, std::chrono::milliseconds(100));
 }
 
 TEST_F(glove_timer, no_glove_keeps_the_last_record_and_resends_the_command) {

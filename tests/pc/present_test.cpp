@@ -157,6 +157,43 @@ TEST_F(PresentTest, LimitPacesPresentsAndDeliversTheLastChangeLater) {
     EXPECT_EQ(display.frames.back().pixels[0], 50);
 }
 
+std::atomic<int> status_reads_from_handler{0};
+void status_reading_handler() {
+    (void)inp(0x379);
+    status_reads_from_handler.fetch_add(1);
+    outp(0x20, 0x20);
+}
+
+// A program that polls the parallel port (a glove) shows what it drew between polls;
+// a read from an interrupt handler presents nothing.
+TEST_F(PresentTest, ParallelStatusReadIsAPresentPoint) {
+    unchained();
+    scripted_input input;
+    pc_set_input(&input);
+    delay_ms(0);
+    display.frames.clear();
+    outpw(0x3C4, 0x0F02);
+    vmem_write(3, 77);  // pixels (12..15, 0)
+    isr_fn bios = get_vector(8);
+    status_reads_from_handler = 0;
+    set_vector(8, &status_reading_handler);
+    while (status_reads_from_handler.load() == 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    disable_interrupts();
+    set_vector(8, bios);
+    enable_interrupts();
+    EXPECT_TRUE(display.frames.empty()) << "the handler's thread never presents";
+    EXPECT_EQ(input.pumps[static_cast<int>(pump_reason::device_poll)], 0);
+    (void)inp(0x379);
+    ASSERT_EQ(display.frames.size(), 1u);
+    EXPECT_EQ(display.frames[0].pixels[12], 77);
+    EXPECT_EQ(input.pumps[static_cast<int>(pump_reason::device_poll)], 1);
+    (void)inp(0x379);
+    EXPECT_EQ(display.frames.size(), 1u) << "nothing changed";
+    pc_set_input(nullptr);
+}
+
 std::atomic<int> hook_calls{0};
 
 TEST_F(PresentTest, HookReplacesTheVgaPage) {

@@ -385,18 +385,29 @@ TEST(TimerExit, ExitWithAFastHandlerInstalledEndsCleanly) {
         ::testing::ExitedWithCode(3), "");
 }
 
+// A poller sees every retrace as long as it is not held up for longer than the 1.4 ms
+// blanking interval; the lower bound forgives only the frames that fell into such gaps
+// (a loaded machine, a sanitizer build), so a slow or stuck retrace still fails.
 TEST(RetraceTest, InputStatusShowsTheVerticalRetraceSeventyTimesASecond) {
     pc_reset();
     bios_set_mode(0x13);
+    constexpr auto frame = std::chrono::nanoseconds(1000000000 / 70);
     int rises = 0;
+    int64_t missable = 0;  // frames the poller may have slept through
     bool was = (inp(0x3DA) & 0x08) != 0;
-    auto end = clock_type::now() + std::chrono::milliseconds(500);
-    while (clock_type::now() < end) {
+    auto last = clock_type::now();
+    const auto end = last + std::chrono::milliseconds(500);
+    while (last < end) {
         bool now = (inp(0x3DA) & 0x08) != 0;
+        const auto t = clock_type::now();
+        if (t - last > std::chrono::microseconds(1000)) {
+            missable += (t - last) / frame + 1;
+        }
+        last = t;
         rises += now && !was;
         was = now;
     }
-    EXPECT_GE(rises, 25);
+    EXPECT_GE(rises + missable, 34);
     EXPECT_LE(rises, 36);
 }
 
