@@ -385,17 +385,10 @@ TEST(glovetrack, square_follows_and_freezes) {
     expect_golden(frame, "glovetrack-final.png");
 }
 
-// The frames of a snapshot folder in order.
-std::vector<png_picture> frames_in(const fs::path& dir) {
-    std::vector<fs::path> paths;
-    for (const auto& entry : fs::directory_iterator(dir)) {
-        if (entry.path().extension() == ".png") {
-            paths.push_back(entry.path());
-        }
-    }
-    std::sort(paths.begin(), paths.end());
+// The pictures of a snapshot folder in order.
+std::vector<png_picture> pictures_in(const fs::path& dir) {
     std::vector<png_picture> frames;
-    for (const fs::path& path : paths) {
+    for (const fs::path& path : frames_in(dir)) {
         png_picture p;
         std::string error;
         EXPECT_TRUE(read_png(path.string(), &p, &error)) << error;
@@ -448,7 +441,7 @@ TEST(gloveview, mouse_glove_curls_while_the_button_is_held_and_shift_click_quits
         "700}{Shift+button left down}{wait 500}x' --snapshots " +
         frames.string() + " > /dev/null 2>&1";
     ASSERT_EQ(run(cmd), 0) << "Shift+click ended the display";
-    const std::vector<png_picture> all = frames_in(frames);
+    const std::vector<png_picture> all = pictures_in(frames);
     ASSERT_GE(all.size(), 3u);
     // The start-up picture has the flat hand on the centre row. The pointer's y stays at
     // the centre, so from the first packet on the glove's y is -2 (the dead band starts
