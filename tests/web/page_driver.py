@@ -118,6 +118,19 @@ class Browser:
             time.sleep(0.05)
         return False
 
+    def settle(self, quiet=0.4, timeout=30):
+        """Waits until the page has drawn no new frame for `quiet` seconds."""
+        deadline = time.time() + timeout
+        last, since = self.evaluate('hv.frames'), time.time()
+        while time.time() < deadline:
+            time.sleep(0.05)
+            now = self.evaluate('hv.frames')
+            if now != last:
+                last, since = now, time.time()
+            elif time.time() - since >= quiet:
+                return last
+        return last
+
     def key(self, char):
         """Types one printable character (press and release) as the keyboard would."""
         code = 'Key' + char.upper() if char.isalpha() else None
@@ -134,6 +147,13 @@ class Browser:
         if shifted:
             self.call('Input.dispatchKeyEvent', type='keyUp', key='Shift', code='ShiftLeft',
                       windowsVirtualKeyCode=16)
+
+    def move_mouse(self, fx, fy):
+        """Moves the mouse to the point at fractions fx, fy of the canvas's width, height."""
+        r = self.evaluate('(r => [r.left, r.top, r.width, r.height])'
+                          '(document.getElementById("screen").getBoundingClientRect())')
+        self.call('Input.dispatchMouseEvent', type='mouseMoved', x=r[0] + fx * r[2],
+                  y=r[1] + fy * r[3])
 
     def frames(self, since=0):
         """The frames the page read back from its canvas: [(n, width, height, rgba bytes)]."""

@@ -156,6 +156,24 @@ class HandviewPage(PageTest):
         self.assertEqual(b.evaluate('hv.ended'), 'handview ended with status 0')
         self.assert_same_pictures(native, b.frames())
 
+    def test_the_mouse_over_the_picture_is_the_default_tracker_of_a_laptop(self):
+        b = self.open_program('handview', ['--time-scale', '20'])
+        self.assertTrue(b.wait_for('hv.frames >= 3'))
+
+        def move(fx, fy):
+            seen = b.evaluate('hv.frames')
+            b.move_mouse(fx, fy)
+            self.assertTrue(b.wait_for('hv.frames > %d' % seen), 'no new picture')
+            b.settle()  # pan and tilt are taken in turn: the last picture has both
+            return b.frames()[-1][3]
+
+        right = move(0.8, 0.5)  # pan 204
+        centre = move(0.5, 0.5)
+        self.assertNotEqual(right, centre)
+        self.assertEqual(move(0.8, 0.5), right)  # the same point: the same picture
+        up = move(0.5, 0.2)  # tilt 205
+        self.assertNotIn(up, (right, centre))
+
     def test_device_orientation_turns_the_view_from_its_rest(self):
         # The viewer's first picture is drawn from its initial camera, before any reading.
         b = self.open_program('handview', ['--tracker', 'orientation', '--time-scale', '20'])
