@@ -88,6 +88,11 @@ uint8_t devices_read_port(uint16_t port) {
         case 0x378:
             return parallel_data.load();
         case 0x379:
+            // Without a timer thread a status poll is a yield: the glove utilities wait
+            // for the glove in loops that neither delay nor read the keyboard.
+            if (yield_host() != nullptr) {
+                present_point(pump_reason::retrace);
+            }
             return parallel().read_status();
         case 0x37A:
             return parallel_control.load();

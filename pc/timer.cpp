@@ -19,6 +19,7 @@ namespace {
 
 constexpr uint32_t ticks_per_day = 0x1800B0;  // the BIOS wraps its count at midnight
 constexpr uint64_t catch_up = 8;              // late interrupts delivered in a burst at most
+constexpr int64_t yield_budget_ns = 2000000;  // handler time at one yield at most
 
 struct timer_state {
     std::mutex m;
@@ -219,9 +220,13 @@ void serve_timer_at_yield() {
         return;  // interrupts disabled: a due interrupt waits for a later yield
     }
     yield_schedule& y = ys();
-    // The same rules as the thread: at most `catch_up` late interrupts in a burst, none
-    // while masked or while the last one is still in service (those are lost).
-    for (uint64_t burst = 0; burst <= catch_up; ++burst) {
+    // The rules of the thread, but for lateness: between yields the program computes as
+    // the PC would with interrupts arriving, so the interrupts that fell due are raised
+    // now (a busy-wait timed by the tick count still sees the ticks), for as long as the
+    // handlers take no more than `yield_budget_ns`; past that the older ones are lost, as
+    // when the thread wakes late. None while masked or while the last one is in service.
+    const int64_t started = real_now_ns();
+    for (;;) {
         pit_schedule now_sched = pit_channel0();
         if (now_sched.generation != y.generation) {
             y.generation = now_sched.generation;
@@ -237,10 +242,13 @@ void serve_timer_at_yield() {
         if (now < interrupt_time(y.sched, y.k)) {
             return;
         }
-        ++y.k;
-        while (periodic && interrupt_time(y.sched, y.k + catch_up) <= now) {
-            ++y.k;
+        if (periodic && real_now_ns() - started > yield_budget_ns) {
+            const double period_ns = static_cast<double>(y.sched.reload) * 1e9 / 1193182.0;
+            y.k =
+                1 + static_cast<uint64_t>(static_cast<double>(now - y.sched.loaded_ns) / period_ns);
+            return;
         }
+        ++y.k;
         if ((pic_mask.load(std::memory_order_relaxed) & 1) != 0 ||
             in_service.load(std::memory_order_acquire)) {
             continue;
@@ -392,6 +400,7 @@ void bios_timer_tick() {
 
 uint32_t bios_ticks() {
     pc_internal::ensure_timer_thread();
+    pc_internal::serve_timer_at_yield();  // a BIOS call: the ticks that fell due are counted
     return pc_internal::tick_count.load(std::memory_order_relaxed);
 }
 

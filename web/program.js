@@ -215,7 +215,7 @@
 
   // iOS asks before it gives the orientation sensor to a page, and only on a tap.
   const tilt = document.getElementById('tilt');
-  if (typeof DeviceOrientationEvent !== 'undefined' &&
+  if (coarse && typeof DeviceOrientationEvent !== 'undefined' &&
       typeof DeviceOrientationEvent.requestPermission === 'function' &&
       !params.has('tracker')) {
     tilt.hidden = false;

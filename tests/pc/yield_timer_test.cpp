@@ -56,11 +56,11 @@ TEST_F(YieldTimerTest, NoThreadRunsAndTheHandlerRunsAtYieldsOnTheProgramsThread)
     // 18.2 Hz: nothing is raised between yields, however long the program computes.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(handler_calls, 0);
-    // One yield after a long stall: the missed interrupts follow in one burst of at most
-    // nine (one due and eight late).
+    // One yield after a long stall: every interrupt that fell due in it (a BIOS handler
+    // counts the time of day right through a busy-wait).
     (void)bios_key_ready();
-    EXPECT_GE(handler_calls, 1);
-    EXPECT_LE(handler_calls, 9);
+    EXPECT_GE(handler_calls, 3);  // 200 ms at 54.9 ms a period
+    EXPECT_LE(handler_calls, 5);
     EXPECT_EQ(handler_thread, std::this_thread::get_id());
     EXPECT_FALSE(handler_saw_enabled);  // a handler runs with interrupts disabled
     EXPECT_TRUE(interrupts_enabled());  // and the program gets them back enabled
@@ -79,6 +79,45 @@ TEST_F(YieldTimerTest, DelaysRaiseTheTimerAtItsRateAndWaitThroughTheHost) {
     delay_ms(300);
     EXPECT_GE(bios_ticks() - before, 4u);
     EXPECT_FALSE(pc_timer_running());
+}
+
+TEST_F(YieldTimerTest, ABusyWaitTimedByTheTickCountSeesTheTicks) {
+    // A calibration loop: no yield but the tick reads at its ends.
+    const uint32_t first = bios_ticks();
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1100);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+    const uint32_t elapsed = bios_ticks() - first;
+    EXPECT_GE(elapsed, 19u);  // 1.1 s at 18.2 Hz: 20, give or take one
+    EXPECT_LE(elapsed, 21u);
+}
+
+TEST_F(YieldTimerTest, SlowHandlersAtAFastRateKeepAYieldShort) {
+    // 1 kHz, and a handler that takes half a millisecond: after a stall of 200 ms one
+    // yield raises a few and drops the rest instead of running 200 handlers.
+    disable_interrupts();
+    outp(0x43, 0x34);
+    outp(0x40, 0xA9);  // 1193 = 0x04A9
+    outp(0x40, 0x04);
+    set_vector(8, [] {
+        ++handler_calls;
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(500);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        outp(0x20, 0x20);
+    });
+    enable_interrupts();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = std::chrono::steady_clock::now();
+    (void)bios_key_ready();
+    const auto took = std::chrono::steady_clock::now() - before;
+    EXPECT_GE(handler_calls, 1);
+    EXPECT_LE(handler_calls, 10);
+    EXPECT_LT(took, std::chrono::milliseconds(20));
+    // The next yield raises only what fell due since.
+    handler_calls = 0;
+    (void)bios_key_ready();
+    EXPECT_LE(handler_calls, 3);
 }
 
 TEST_F(YieldTimerTest, DisabledMaskedOrUnacknowledgedInterruptsWait) {
