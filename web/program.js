@@ -165,7 +165,7 @@
     onRuntimeInitialized: function () {
       hv.running = true;
       status.textContent = program + ' is running';
-      showMessage(program + ' is starting: see the console');
+      showMessage(program + ' is running: its text is in the console');
     },
     onExit: function (code) {
       ended(program + ' ended with status ' + code);
