@@ -51,6 +51,7 @@ def main():
     finally:
         browser.close()
         server.shutdown()
+        server.server_close()
 
 
 if __name__ == '__main__':

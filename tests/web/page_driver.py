@@ -165,6 +165,7 @@ class Browser:
     def close(self):
         if getattr(self, 'ws', None) is not None:
             self.ws.close()
+            self.ws = None
         if self.process.poll() is None:
             self.process.terminate()
             try:

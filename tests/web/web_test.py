@@ -106,6 +106,7 @@ class PageTest(unittest.TestCase):
     def tearDownClass(cls):
         cls.browser.close()
         cls.server.shutdown()
+        cls.server.server_close()
 
     def open_program(self, program, options, capture='all'):
         b = self.browser
@@ -173,6 +174,21 @@ class HandviewPage(PageTest):
         self.assertEqual(move(0.8, 0.5), right)  # the same point: the same picture
         up = move(0.5, 0.2)  # tilt 205
         self.assertNotIn(up, (right, centre))
+
+    def test_a_device_with_an_orientation_sensor_takes_it_as_the_tracker(self):
+        b = self.browser
+        b.call('DeviceOrientation.setDeviceOrientationOverride', alpha=0, beta=90, gamma=0)
+        try:
+            b = self.open_program('handview', ['--time-scale', '20'])
+            self.assertTrue(b.wait_for('hv.frames >= 3'))
+            self.assertTrue(b.evaluate('hv.hasOrientation'))
+            b.settle()
+            seen = b.evaluate('hv.frames')
+            b.call('DeviceOrientation.setDeviceOrientationOverride', alpha=330, beta=90,
+                   gamma=0)
+            self.assertTrue(b.wait_for('hv.frames > %d' % seen), 'the view did not turn')
+        finally:
+            b.call('DeviceOrientation.clearDeviceOrientationOverride')
 
     def test_device_orientation_turns_the_view_from_its_rest(self):
         # The viewer's first picture is drawn from its initial camera, before any reading.
