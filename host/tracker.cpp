@@ -17,55 +17,10 @@
 #include <cstring>
 #include <thread>
 
+#include "host/devices/common_trackers.h"
 #include "host/host.h"
 
 namespace {
-
-uint8_t clamp_reading(long v) {
-    if (v < 0) {
-        return 0;
-    }
-    if (v > 255) {
-        return 255;
-    }
-    return static_cast<uint8_t>(v);
-}
-
-bool parse_int(const std::string& s, long lo, long hi, long* out) {
-    if (s.empty() || s.size() > 9) {
-        return false;
-    }
-    long v = 0;
-    for (char c : s) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        v = v * 10 + (c - '0');
-    }
-    if (v < lo || v > hi) {
-        return false;
-    }
-    *out = v;
-    return true;
-}
-
-// Pan grows to the right of the picture's centre, tilt grows above it, so that moving
-// the pointer right turns the view right and moving it up looks up. 320 driver columns
-// (half the picture) and 100 rows are 128 counts each; outside the window: the middle.
-struct mouse_tracker : tracker_backend {
-    uint8_t read_channel(int channel) override {
-        int x = 320;
-        int y = 100;
-        int buttons = 0;
-        if (!host_window_mouse(&x, &y, &buttons)) {
-            return 128;
-        }
-        if (channel == 0) {
-            return clamp_reading(128 + (x - 320) * 128 / 320);
-        }
-        return clamp_reading(128 + (100 - y) * 128 / 100);
-    }
-};
 
 struct joystick_tracker : tracker_backend {
     SDL_Joystick* stick = nullptr;
@@ -80,7 +35,7 @@ struct joystick_tracker : tracker_backend {
         const int axis = SDL_JoystickGetAxis(stick, channel == 0 ? 0 : 1);
         // Axis -32768..32767 to 0..255; up on a stick is negative, tilt grows upwards.
         const int v = (axis + 32768) >> 8;
-        return clamp_reading(channel == 0 ? v : 255 - v);
+        return clamp_tracker_reading(channel == 0 ? v : 255 - v);
     }
 };
 
@@ -117,26 +72,6 @@ struct opentrack_tracker : tracker_backend {
     }
 };
 
-struct sweep_tracker : tracker_backend {
-    long step = 0;
-    int pan = 128;
-    int tilt = 128;
-    uint8_t read_channel(int channel) override {
-        // The viewer reads the pan channel last in each pass: one step per pan reading.
-        if (channel == 0) {
-            sweep_reading(step++, &pan, &tilt);
-            return static_cast<uint8_t>(pan);
-        }
-        return static_cast<uint8_t>(tilt);
-    }
-};
-
-struct fixed_tracker : tracker_backend {
-    uint8_t pan = 128;
-    uint8_t tilt = 128;
-    uint8_t read_channel(int channel) override { return channel == 0 ? pan : tilt; }
-};
-
 // The real card: control word 0x89 at 0x283, channel select at 0x281, result at 0x282.
 struct port_tracker : tracker_backend {
     ~port_tracker() override { ioperm(0x280, 4, 0); }
@@ -149,50 +84,16 @@ struct port_tracker : tracker_backend {
 
 }  // namespace
 
-int opentrack_reading(double degrees) {
-    if (std::isnan(degrees)) {
-        return 128;
-    }
-    // Clamped while still a double: a huge angle does not fit in an integer.
-    const double counts = std::clamp(std::floor(degrees / 2.0), -128.0, 127.0);
-    return 128 + static_cast<int>(counts);
-}
-
-void sweep_reading(long step, int* pan, int* tilt) {
-    // Two gentle orbits: 30 counts (60 degrees) either way in pan, 15 in tilt, one pan
-    // cycle every 400 steps (about 8 s at the viewer's 20 ms per pass).
-    const double phase = static_cast<double>(step < 2 ? 0 : step - 2) * (2.0 * M_PI / 400.0);
-    *pan = 128 + static_cast<int>(std::lround(30.0 * std::sin(phase)));
-    *tilt = 128 + static_cast<int>(std::lround(15.0 * std::sin(phase * 0.5)));
-}
-
 tracker_backend* make_tracker(const std::string& source, std::string* error) {
+    if (tracker_backend* t = make_common_tracker(source, error); t != nullptr || !error->empty()) {
+        return t;
+    }
     const auto colon = source.find(':');
     const std::string kind = source.substr(0, colon);
     const std::string arg = colon == std::string::npos ? "" : source.substr(colon + 1);
-    if (kind == "mouse" && colon == std::string::npos) {
-        return new mouse_tracker;
-    }
-    if (kind == "sweep" && colon == std::string::npos) {
-        return new sweep_tracker;
-    }
-    if (kind == "fixed") {
-        const auto comma = arg.find(',');
-        long pan = 0;
-        long tilt = 0;
-        if (comma == std::string::npos || !parse_int(arg.substr(0, comma), 0, 255, &pan) ||
-            !parse_int(arg.substr(comma + 1), 0, 255, &tilt)) {
-            *error = "--tracker fixed:PAN,TILT needs two readings from 0 to 255";
-            return nullptr;
-        }
-        auto* t = new fixed_tracker;
-        t->pan = static_cast<uint8_t>(pan);
-        t->tilt = static_cast<uint8_t>(tilt);
-        return t;
-    }
     if (kind == "joystick") {
         long index = 0;
-        if (!arg.empty() && !parse_int(arg, 0, 255, &index)) {
+        if (!arg.empty() && !parse_tracker_number(arg, 0, 255, &index)) {
             *error = "--tracker joystick:N needs a joystick number";
             return nullptr;
         }
@@ -212,7 +113,7 @@ tracker_backend* make_tracker(const std::string& source, std::string* error) {
     }
     if (kind == "opentrack") {
         long port = 4242;
-        if (!arg.empty() && !parse_int(arg, 1, 65535, &port)) {
+        if (!arg.empty() && !parse_tracker_number(arg, 1, 65535, &port)) {
             *error = "--tracker opentrack:PORT needs a UDP port from 1 to 65535";
             return nullptr;
         }

@@ -64,6 +64,17 @@ struct serial_backend {
     virtual void set_modem_control(uint8_t mcr) = 0;  // bit 0 DTR, bit 1 RTS
 };
 
+// How the program's thread waits, for a host without threads (the browser). While one is
+// attached no timer thread runs: the timer interrupts that fell due are raised on the
+// program's thread at its yields (every present point: page flips, delays, key polls and
+// waits, input status reads), and the PC's waits (delays, waiting for a key) call wait_ns
+// so that the host can hand the time to its own event loop. Attach it before the timer is
+// first used. Without one the timer thread raises the interrupts and waits sleep.
+struct yield_backend {
+    virtual ~yield_backend() = default;
+    virtual void wait_ns(int64_t ns) = 0;
+};
+
 // Attach a backend (nullptr restores the do-nothing default). The PC does not own them.
 void pc_set_display(display_backend* backend);
 void pc_set_input(input_backend* backend);
@@ -73,6 +84,7 @@ void pc_set_serial(serial_backend* backend);
 // The attached serial backend, or the do-nothing default: for a host layer that watches
 // the modem-control lines and passes everything on.
 serial_backend& pc_serial();
+void pc_set_yield(yield_backend* backend);
 
 // Called by the host (any thread).
 void pc_push_key(uint16_t code);  // scan code x 256 + character; dropped when full

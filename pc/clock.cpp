@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <mutex>
-#include <thread>
 
 #include "pc/internal.h"
 #include "pc/pc.h"
@@ -90,8 +89,8 @@ void delay_ms(uint32_t ms) {
         if (real_left <= 0) {
             return;
         }
-        // Sleep in slices so that the host's input keeps flowing during long delays.
-        std::this_thread::sleep_for(nanoseconds(std::min<int64_t>(real_left, 10000000)));
+        // Wait in slices so that the host's input keeps flowing during long delays.
+        pc_internal::idle_wait_ns(std::min<int64_t>(real_left, 10000000));
     }
 }
 

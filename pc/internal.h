@@ -127,8 +127,15 @@ double time_scale();
 
 // ---- Timer and interrupts (timer.cpp, pit.cpp) ----------------------------------------
 
-// True on the timer thread while it runs an interrupt handler.
+// True while an interrupt handler runs (on the timer thread, or at a yield).
 bool in_interrupt();
+// The attached yield backend, or nullptr when the timer thread serves the interrupts.
+yield_backend* yield_host();
+// With a yield backend: raises the timer interrupts that fell due since the last yield
+// (program's thread, interrupts enabled). Does nothing otherwise.
+void serve_timer_at_yield();
+// Waits `ns` of real time: through the yield backend, else by sleeping the thread.
+void idle_wait_ns(int64_t ns);
 void timer_power_on();
 void ensure_timer_thread();
 void timer_rate_changed();

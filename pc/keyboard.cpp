@@ -91,6 +91,10 @@ uint16_t bios_read_key() {
             return code;
         }
         // Wait a little for a key pushed from another thread, then pump again.
+        if (pc_internal::yield_host() != nullptr) {
+            pc_internal::idle_wait_ns(5000000);  // no other thread: the host's turn
+            continue;
+        }
         std::unique_lock<std::mutex> lk(k.lock);
         k.arrived.wait_for(lk, std::chrono::milliseconds(5), [&] { return k.count > 0; });
     }

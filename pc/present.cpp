@@ -81,6 +81,7 @@ void present_point(pump_reason reason) {
     if (in_interrupt()) {
         return;  // interrupt handlers never present: the program's thread does
     }
+    serve_timer_at_yield();
     if (auto hook = present_hook.load(std::memory_order_acquire)) {
         flip_pending.store(false, std::memory_order_relaxed);
         if (due_now()) {

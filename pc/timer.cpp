@@ -1,6 +1,7 @@
 // Interrupts: the interrupt lock that stands for the processor's interrupt flag, the
 // vector table, the interrupt controller's in-service bit and end-of-interrupt, the BIOS
-// time-of-day handler, and the timer thread that raises interrupt 8.
+// time-of-day handler, and the timer thread that raises interrupt 8 (or, for a host
+// without threads, the same interrupts raised at the program's yields).
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr uint32_t ticks_per_day = 0x1800B0;  // the BIOS wraps its count at midnight
 constexpr uint64_t catch_up = 8;              // late interrupts delivered in a burst at most
+constexpr int64_t yield_budget_ns = 2000000;  // handler time at one yield at most
 
 struct timer_state {
     std::mutex m;
@@ -51,6 +53,7 @@ std::atomic<uint32_t> tick_count{0};
 std::atomic<bool> in_service{false};
 std::atomic<uint8_t> pic_mask{0};
 std::atomic<bool> thread_started{false};
+std::atomic<yield_backend*> yield_ptr{nullptr};
 
 void spare_vector() {}  // an IRET: what a free vector points to
 
@@ -194,14 +197,95 @@ void stop_timer_thread() {
     }
 }
 
+// The schedule that the yields follow, as the thread's loop keeps it.
+struct yield_schedule {
+    uint64_t generation = ~0ull;
+    pit_schedule sched;
+    uint64_t k = 1;
+};
+
+yield_schedule& ys() {
+    static yield_schedule state;
+    return state;
+}
+
 }  // namespace
+
+yield_backend* yield_host() {
+    return yield_ptr.load(std::memory_order_acquire);
+}
+
+void serve_timer_at_yield() {
+    if (yield_host() == nullptr || on_interrupt || holds_lock) {
+        return;  // interrupts disabled: a due interrupt waits for a later yield
+    }
+    yield_schedule& y = ys();
+    // The rules of the thread, but for lateness: between yields the program computes as
+    // the PC would with interrupts arriving, so the interrupts that fell due are raised
+    // now (a busy-wait timed by the tick count still sees the ticks), for as long as the
+    // handlers take no more than `yield_budget_ns`; past that the older ones are lost, as
+    // when the thread wakes late. None while masked or while the last one is in service.
+    const int64_t started = real_now_ns();
+    for (;;) {
+        pit_schedule now_sched = pit_channel0();
+        if (now_sched.generation != y.generation) {
+            y.generation = now_sched.generation;
+            y.sched = now_sched;
+            y.k = 1;
+        }
+        const bool periodic = y.sched.mode == 2 || y.sched.mode == 3;
+        const bool one_shot_left = (y.sched.mode == 0 || y.sched.mode == 4) && y.k == 1;
+        if (!y.sched.counting || (!periodic && !one_shot_left)) {
+            return;
+        }
+        const int64_t now = now_ns();
+        if (now < interrupt_time(y.sched, y.k)) {
+            return;
+        }
+        if (periodic && real_now_ns() - started > yield_budget_ns) {
+            const double period_ns = static_cast<double>(y.sched.reload) * 1e9 / 1193182.0;
+            y.k =
+                1 + static_cast<uint64_t>(static_cast<double>(now - y.sched.loaded_ns) / period_ns);
+            return;
+        }
+        ++y.k;
+        if ((pic_mask.load(std::memory_order_relaxed) & 1) != 0 ||
+            in_service.load(std::memory_order_acquire)) {
+            continue;
+        }
+        isr_fn handler = vectors[8].load(std::memory_order_acquire);
+        if (handler == nullptr) {
+            continue;
+        }
+        on_interrupt = true;
+        holds_lock = true;
+        iflag.fetch_or(held, std::memory_order_acquire);
+        in_service.store(true, std::memory_order_release);
+        handler();
+        if (holds_lock) {
+            release_interrupt_lock();
+        }
+        on_interrupt = false;
+    }
+}
+
+void idle_wait_ns(int64_t ns) {
+    if (ns <= 0) {
+        return;
+    }
+    if (yield_backend* y = yield_host()) {
+        y->wait_ns(ns);
+    } else {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(ns));
+    }
+}
 
 bool in_interrupt() {
     return on_interrupt;
 }
 
 void ensure_timer_thread() {
-    if (thread_started.load(std::memory_order_acquire)) {
+    if (thread_started.load(std::memory_order_acquire) || yield_host() != nullptr) {
         return;
     }
     timer_state& s = ts();
@@ -316,7 +400,16 @@ void bios_timer_tick() {
 
 uint32_t bios_ticks() {
     pc_internal::ensure_timer_thread();
+    pc_internal::serve_timer_at_yield();  // a BIOS call: the ticks that fell due are counted
     return pc_internal::tick_count.load(std::memory_order_relaxed);
+}
+
+void pc_set_yield(yield_backend* backend) {
+    if (backend != nullptr) {
+        pc_internal::stop_timer_thread();
+    }
+    pc_internal::ys() = pc_internal::yield_schedule{};
+    pc_internal::yield_ptr.store(backend, std::memory_order_release);
 }
 
 void pc_timer_stop() {

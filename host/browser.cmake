@@ -1,0 +1,16 @@
+# The browser host (an Emscripten build): the canvas page's front, the page's keys,
+# pointer and orientation sensor, the portable head trackers and the simulated glove.
+# No SDL, libpng or Linux devices; no threads (the PC's timer runs at the yields).
+set(browser_sources
+  options.cpp key_script.cpp script_feeder.cpp layout.cpp picture.cpp pc_keys.cpp sim_glove.cpp
+  devices/common_trackers.cpp devices/orientation_tracker.cpp input/dom_keys.cpp
+  fronts/browser_page.cpp fronts/browser_host.cpp)
+list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+add_library(host STATIC ${browser_sources})
+target_link_libraries(host PUBLIC pc)
+# Every program linking the host blocks in its own loops: Asyncify lets emscripten_sleep
+# hand the time to the page's event loop and come back. The page (web/program.js) sets up
+# the module object before the program's script runs.
+target_link_options(host INTERFACE
+  -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS)

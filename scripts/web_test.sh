@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# The browser tests: builds the web pages (scripts/web.sh --build-only) and drives them in
+# headless Chromium against the native programs of NATIVE_BUILD_DIR.
+# Usage: scripts/web_test.sh NATIVE_BUILD_DIR [test names...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+native=${1:?usage: scripts/web_test.sh NATIVE_BUILD_DIR [test names...]}
+shift
+"$here/scripts/web.sh" --build-only
+site=${WEB_BUILD_DIR:-$here/build-web}/site
+# Debian's Python has the WebSocket client (python3-websocket).
+python=/usr/bin/python3
+[ -x "$python" ] || python=python3
+exec "$python" "$here/tests/web/web_test.py" "$site" "$native" "$here/data" "$@"

@@ -1,0 +1,254 @@
+"""The programs' pages in headless Chromium against the native programs run headless.
+
+Usage: web_test.py SITE_DIR NATIVE_BUILD_DIR DATA_DIR [unittest arguments]
+
+Each case runs a program natively with --display headless --snapshots and the same
+options in its page (from the query string), reads the frames back from the page's canvas
+and compares them pixel for pixel with the native frames' colours.
+"""
+
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import unittest
+import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import page_driver  # noqa: E402
+
+SITE = NATIVE = DATA = None
+STARTUP_TEXT = ('Stand with your hand in an upright forward looking position\n'
+                'While I find the position of your head. (approx. 6 seconds)\n'
+                'Thank You!')
+
+
+def read_indexed_png(path):
+    """(width, height, RGBA bytes) of an 8-bit indexed PNG as the host writes them."""
+    with open(path, 'rb') as f:
+        data = f.read()
+    assert data[:8] == b'\x89PNG\r\n\x1a\n', path
+    pos, idat, palette = 8, b'', b''
+    while pos < len(data):
+        length, kind = struct.unpack('>I4s', data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b'IHDR':
+            width, height, depth, colour = struct.unpack('>IIBB', body[:10])
+            assert depth == 8 and colour == 3, path
+        elif kind == b'PLTE':
+            palette = body
+        elif kind == b'IDAT':
+            idat += body
+        pos += 12 + length
+    raw = zlib.decompress(idat)
+    rows, prev = [], bytearray(width)
+    for y in range(height):
+        f = raw[y * (width + 1)]
+        row = bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
+        for x in range(width):
+            a = row[x - 1] if x else 0
+            b = prev[x]
+            c = prev[x - 1] if x else 0
+            if f == 1:
+                row[x] = (row[x] + a) & 255
+            elif f == 2:
+                row[x] = (row[x] + b) & 255
+            elif f == 3:
+                row[x] = (row[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(row)
+        prev = row
+    palette += bytes(768 - len(palette))
+    rgba = bytearray()
+    for row in rows:
+        for i in row:
+            rgba += palette[3 * i:3 * i + 3] + b'\xff'
+    return width, height, bytes(rgba)
+
+
+def run_native(program, args, cwd):
+    """Runs a native program headless; returns (status, stdout, frame files in order)."""
+    out = tempfile.mkdtemp(prefix='hv-native-')
+    cmd = [os.path.join(NATIVE, 'apps', program, program), '--display', 'headless',
+           '--snapshots', out] + args
+    r = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                       timeout=120)
+    frames = sorted(os.path.join(out, f) for f in os.listdir(out))
+    return r.returncode, r.stdout.decode(), frames
+
+
+def query(options):
+    """Command-line options as the page's query string."""
+    from urllib.parse import urlencode
+    pairs, i = [], 0
+    while i < len(options):
+        name = options[i][2:]
+        if i + 1 < len(options) and not options[i + 1].startswith('--'):
+            pairs.append((name, options[i + 1]))
+            i += 2
+        else:
+            pairs.append((name, ''))
+            i += 1
+    return urlencode(pairs)
+
+
+class PageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server, cls.base = page_driver.serve(SITE)
+        cls.browser = page_driver.Browser()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.browser.close()
+        cls.server.shutdown()
+        cls.server.server_close()
+
+    def open_program(self, program, options, capture='all'):
+        b = self.browser
+        b.open('%s%s.html?%s&capture=%s' % (self.base, program, query(options), capture))
+        return b
+
+    def assert_same_pictures(self, native_files, page_frames):
+        self.assertEqual(len(page_frames), len(native_files))
+        for path, (n, w, h, rgba) in zip(native_files, page_frames):
+            nw, nh, native = read_indexed_png(path)
+            self.assertEqual((w, h), (nw, nh), 'frame %d' % n)
+            same = rgba == native
+            if not same:
+                diff = sum(1 for i in range(0, len(rgba), 4) if rgba[i:i + 4] != native[i:i + 4])
+                self.fail('frame %d: %d of %d pixels differ from %s' % (n, diff, w * h, path))
+
+
+class HandviewPage(PageTest):
+    def test_sweep_and_key_script_give_the_native_frames_the_end_and_the_console(self):
+        # One frame per key: rest view after t, after x and X, the quit question.
+        options = ['--tracker', 'sweep', '--time-scale', '20', '--keys', 'txXqy']
+        status, text, native = run_native('handview', options, DATA)
+        self.assertEqual(status, 0)
+        self.assertEqual(text, STARTUP_TEXT)
+        self.assertEqual(len(native), 6)
+        b = self.open_program('handview', options)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'handview ended with status 0')
+        self.assertIn('handview ended with status 0',
+                      b.evaluate('document.getElementById("message").textContent'))
+        self.assertTrue(b.wait_for('document.getElementById("console").textContent.length >= %d'
+                                   % len(STARTUP_TEXT)))
+        self.assertEqual(b.evaluate('document.getElementById("console").textContent'),
+                         STARTUP_TEXT)
+        self.assert_same_pictures(native, b.frames())
+
+    def test_keys_typed_on_the_keyboard_drive_it_as_the_script_does(self):
+        options = ['--tracker', 'fixed:128,128', '--time-scale', '20']
+        status, _, native = run_native(
+            'handview', options + ['--keys', '{wait 50}t{wait 50}x{wait 50}q{wait 50}y'], DATA)
+        self.assertEqual(status, 0)
+        self.assertEqual(len(native), 6)  # cleared page twice, rest, t, x, quit question
+        b = self.open_program('handview', options)
+        for count, key in ((3, 't'), (4, 'x'), (5, 'q'), (6, 'y')):
+            self.assertTrue(b.wait_for('hv.frames >= %d' % count), 'no frame %d' % count)
+            b.key(key)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'handview ended with status 0')
+        self.assert_same_pictures(native, b.frames())
+
+    def test_the_mouse_over_the_picture_is_the_default_tracker_of_a_laptop(self):
+        b = self.open_program('handview', ['--time-scale', '20'])
+        self.assertTrue(b.wait_for('hv.frames >= 3'))
+
+        def move(fx, fy):
+            seen = b.evaluate('hv.frames')
+            b.move_mouse(fx, fy)
+            self.assertTrue(b.wait_for('hv.frames > %d' % seen), 'no new picture')
+            b.settle()  # pan and tilt are taken in turn: the last picture has both
+            return b.frames()[-1][3]
+
+        right = move(0.8, 0.5)  # pan 204
+        centre = move(0.5, 0.5)
+        self.assertNotEqual(right, centre)
+        self.assertEqual(move(0.8, 0.5), right)  # the same point: the same picture
+        up = move(0.5, 0.2)  # tilt 205
+        self.assertNotIn(up, (right, centre))
+
+    def test_a_device_with_an_orientation_sensor_takes_it_as_the_tracker(self):
+        b = self.browser
+        b.call('DeviceOrientation.setDeviceOrientationOverride', alpha=0, beta=90, gamma=0)
+        try:
+            b = self.open_program('handview', ['--time-scale', '20'])
+            self.assertTrue(b.wait_for('hv.frames >= 3'))
+            self.assertTrue(b.evaluate('hv.hasOrientation'))
+            b.settle()
+            seen = b.evaluate('hv.frames')
+            b.call('DeviceOrientation.setDeviceOrientationOverride', alpha=330, beta=90,
+                   gamma=0)
+            self.assertTrue(b.wait_for('hv.frames > %d' % seen), 'the view did not turn')
+        finally:
+            b.call('DeviceOrientation.clearDeviceOrientationOverride')
+
+    def test_device_orientation_turns_the_view_from_its_rest(self):
+        # The viewer's first picture is drawn from its initial camera, before any reading.
+        b = self.open_program('handview', ['--tracker', 'orientation', '--time-scale', '20'])
+        self.assertTrue(b.wait_for('hv.frames >= 3'))
+        rest = b.frames()[-1]
+
+        def tilt(alpha, beta):
+            seen = b.evaluate('hv.frames')
+            b.evaluate('window.dispatchEvent(new DeviceOrientationEvent("deviceorientation", '
+                       '{alpha: %s, beta: %s, gamma: 0})), true' % (alpha, beta))
+            return seen
+
+        tilt(0, 90)  # the first event: its orientation becomes the rest
+        seen = tilt(340, 90)  # turned right 20 degrees: pan 138
+        self.assertTrue(b.wait_for('hv.frames > %d' % seen), 'the view did not move')
+        right = b.frames()[-1]
+        self.assertNotEqual(right[3], rest[3])
+        seen = tilt(0, 90)  # back to the rest orientation
+        self.assertTrue(b.wait_for('hv.frames > %d' % seen))
+        back = b.frames()[-1]
+        seen = tilt(0, 70)  # tipped forward 20 degrees: tilt 118
+        self.assertTrue(b.wait_for('hv.frames > %d' % seen))
+        down = b.frames()[-1]
+        self.assertNotEqual(down[3], back[3])
+        self.assertNotEqual(down[3], right[3])
+        # The readings are absolute: the same orientation gives the same picture again.
+        seen = tilt(0, 90)
+        self.assertTrue(b.wait_for('hv.frames > %d' % seen))
+        self.assertEqual(b.frames()[-1][3], back[3])
+
+
+class GlovePages(PageTest):
+    def test_glovetrack_with_the_simulated_glove_ends_on_the_native_picture(self):
+        options = ['--glove', 'sim', '--time-scale', '4', '--keys', '{wait 14000}q']
+        status, _, native = run_native('glovetrack', options, DATA)
+        self.assertEqual(status, 0)
+        b = self.open_program('glovetrack', options, capture='last')
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'glovetrack ended with status 0')
+        self.assert_same_pictures(native[-1:], b.frames())
+
+    def test_glovedump_prints_its_records_and_ends_on_a_touch_button(self):
+        b = self.open_program('glovedump', ['--glove', 'sim', '--time-scale', '4', '--buttons',
+                                            '1'])
+        self.assertTrue(b.wait_for(
+            'document.getElementById("console").textContent.split("\\n").length > 5'))
+        self.assertEqual(b.evaluate('document.querySelectorAll("#buttons button").length'), 1)
+        b.evaluate('document.querySelector("#buttons button").click(), true')
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'glovedump ended with status 0')
+
+
+def main():
+    global SITE, NATIVE, DATA
+    if len(sys.argv) < 4:
+        sys.exit(__doc__)
+    SITE, NATIVE, DATA = (os.path.abspath(a) for a in sys.argv[1:4])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+
+
+if __name__ == '__main__':
+    main()

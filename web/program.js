@@ -1,0 +1,262 @@
+// The page of one program: turns the query string into the program's options, sets up the
+// module object (canvas, console, end of the program), lays the picture out at 4:3, sends
+// the pointer and the touch buttons to the program, then loads the program's script.
+'use strict';
+
+(function () {
+  const program = document.body.dataset.program;
+  const params = new URLSearchParams(location.search);
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const message = document.getElementById('message');
+  const consoleBox = document.getElementById('console');
+  const status = document.getElementById('status');
+
+  // Page settings that are not program options: capture=all|last keeps the frames read
+  // back from the canvas (tests), buttons=1 shows the touch buttons on any screen.
+  const pageOnly = new Set(['capture', 'buttons']);
+  const args = [];
+  for (const [name, value] of params) {
+    if (pageOnly.has(name)) {
+      continue;
+    }
+    args.push('--' + name);
+    if (value !== '') {
+      args.push(value);
+    }
+  }
+
+  // What the page knows of the program, also read by tests.
+  const hv = {
+    program: program,
+    args: args,
+    frames: 0,
+    keep: params.get('capture'),
+    captured: [],
+    width: 0,
+    height: 0,
+    ended: null,
+    running: false,
+    hasOrientation: false,
+  };
+  window.hv = hv;
+
+  function showMessage(text) {
+    message.textContent = text;
+    message.hidden = text === '';
+  }
+
+  // The largest 4:3 area that fits the stage, centred; the canvas keeps the picture's own
+  // size and the browser scales it by nearest pixels.
+  function layout() {
+    const w = stage.clientWidth;
+    const h = stage.clientHeight;
+    let cw = w;
+    let ch = Math.floor((w * 3) / 4);
+    if (ch > h) {
+      ch = h;
+      cw = Math.floor((h * 4) / 3);
+    }
+    canvas.style.width = cw + 'px';
+    canvas.style.height = ch + 'px';
+    canvas.style.left = Math.floor((w - cw) / 2) + 'px';
+    canvas.style.top = Math.floor((h - ch) / 2) + 'px';
+  }
+  window.addEventListener('resize', layout);
+  layout();
+
+  // The console: what the program writes, a character at a time, shown in batches.
+  let pendingOut = '';
+  let pendingErr = '';
+  function flushConsole() {
+    if (pendingOut !== '') {
+      consoleBox.append(document.createTextNode(pendingOut));
+      pendingOut = '';
+    }
+    if (pendingErr !== '') {
+      const span = document.createElement('span');
+      span.className = 'err';
+      span.textContent = pendingErr;
+      consoleBox.append(span);
+      pendingErr = '';
+    }
+    consoleBox.scrollTop = consoleBox.scrollHeight;
+  }
+  setInterval(flushConsole, 100);
+  // A terminal would overwrite a line ended by a carriage return alone; the console
+  // starts a new line instead, so that a record printed over and over stays readable.
+  function outChar(code) {
+    if (code !== null && code !== undefined) {
+      pendingOut += code === 13 ? '\n' : String.fromCharCode(code);
+      if (pendingOut.length > 4096) {
+        flushConsole();
+      }
+    }
+  }
+  function errChar(code) {
+    if (code !== null && code !== undefined) {
+      pendingErr += String.fromCharCode(code);
+      flushConsole();
+    }
+  }
+  // Keeps the console to its last lines so that a long run does not fill the memory.
+  setInterval(function () {
+    while (consoleBox.childNodes.length > 400) {
+      consoleBox.removeChild(consoleBox.firstChild);
+    }
+  }, 1000);
+
+  let ctx = null;
+  let image = null;
+  const page = {
+    hasOrientation: false,
+    setMode: function (width, height) {
+      hv.width = width;
+      hv.height = height;
+      if (width === 0) {
+        canvas.hidden = true;
+        showMessage(program + ' is in text mode: its text is in the console');
+        return;
+      }
+      canvas.hidden = false;
+      showMessage('');
+    },
+    draw: function (pixels, width, height) {
+      if (image === null || image.width !== width || image.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+        ctx = canvas.getContext('2d', { willReadFrequently: hv.keep !== null });
+        image = ctx.createImageData(width, height);
+        canvas.hidden = false;
+        showMessage('');
+      }
+      image.data.set(pixels);
+      ctx.putImageData(image, 0, 0);
+      const n = hv.frames++;
+      if (hv.keep === 'all' || hv.keep === 'last') {
+        const back = ctx.getImageData(0, 0, width, height);
+        const frame = { n: n, width: width, height: height, data: back.data };
+        if (hv.keep === 'last') {
+          hv.captured = [frame];
+        } else {
+          hv.captured.push(frame);
+        }
+      }
+    },
+  };
+
+  function ended(text) {
+    hv.running = false;
+    hv.ended = text;
+    flushConsole();
+    status.textContent = text;
+    canvas.hidden = true;
+    showMessage(text + '. Reload the page to start it again.');
+  }
+
+  window.Module = {
+    arguments: args,
+    hvPage: page,
+    preRun: [
+      function () {
+        Module.FS.init(null, outChar, errChar);
+      },
+    ],
+    onRuntimeInitialized: function () {
+      hv.running = true;
+      status.textContent = program + ' is running';
+      showMessage(program + ' is running: its text is in the console');
+    },
+    onExit: function (code) {
+      ended(program + ' ended with status ' + code);
+    },
+    onAbort: function (what) {
+      ended(program + ' stopped: ' + what);
+    },
+  };
+
+  // The pointer over the picture: the mouse driver and the mouse tracker.
+  function pointer(e, inside) {
+    if (!hv.running) {
+      return;
+    }
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor(e.clientX - r.left);
+    const y = Math.floor(e.clientY - r.top);
+    // Buttons: DOM 1 left, 2 right, 4 middle; the driver's 1 left, 2 right, 4 middle.
+    Module._hv_pointer(x, y, Math.floor(r.width), Math.floor(r.height), e.buttons & 7,
+                       inside ? 1 : 0);
+  }
+  canvas.addEventListener('pointermove', function (e) { pointer(e, true); });
+  canvas.addEventListener('pointerdown', function (e) {
+    canvas.setPointerCapture(e.pointerId);
+    pointer(e, true);
+  });
+  canvas.addEventListener('pointerup', function (e) { pointer(e, true); });
+  canvas.addEventListener('pointerleave', function (e) { pointer(e, false); });
+  canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // Touch screens: a row of buttons typing the program's keys.
+  const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  if (coarse || params.get('buttons') === '1') {
+    const box = document.getElementById('buttons');
+    for (const item of document.body.dataset.buttons.split(' ')) {
+      const [label, text] = item.includes('=') ? item.split('=') : [item, item];
+      const b = document.createElement('button');
+      b.textContent = label.replace(/_/g, ' ');
+      b.addEventListener('click', function () {
+        if (hv.running) {
+          Module._hv_type_char(text === '_' ? 32 : text.charCodeAt(0));
+        }
+      });
+      box.append(b);
+    }
+  }
+
+  // iOS asks before it gives the orientation sensor to a page, and only on a tap.
+  const tilt = document.getElementById('tilt');
+  if (coarse && typeof DeviceOrientationEvent !== 'undefined' &&
+      typeof DeviceOrientationEvent.requestPermission === 'function' &&
+      !params.has('tracker')) {
+    tilt.hidden = false;
+    tilt.addEventListener('click', function () {
+      DeviceOrientationEvent.requestPermission().then(function (answer) {
+        if (answer === 'granted') {
+          params.set('tracker', 'orientation');
+          location.search = params.toString();
+        }
+      });
+    });
+  }
+
+  // The program starts at once, or as soon as the orientation sensor has spoken (a
+  // phone or tablet reports at once; a laptop without one never does).
+  let started = false;
+  function start() {
+    if (started) {
+      return;
+    }
+    started = true;
+    window.removeEventListener('deviceorientation', probe);
+    const script = document.createElement('script');
+    script.src = program + '.js';
+    script.onerror = function () {
+      ended(program + ' could not be loaded');
+    };
+    document.body.append(script);
+  }
+  function probe(e) {
+    if (e.beta !== null && e.beta !== undefined) {
+      hv.hasOrientation = true;
+      page.hasOrientation = true;
+      start();
+    }
+  }
+  window.addEventListener('deviceorientation', probe);
+  if (typeof WebAssembly !== 'object') {
+    ended('this browser cannot run WebAssembly');
+    return;
+  }
+  showMessage('loading ' + program + ' ...');
+  setTimeout(start, 300);
+})();

@@ -1,0 +1,49 @@
+// render_scene for the browser page: draws the PLG files packed into its file system
+// (the benchmark scenes, under /scenes) with the viewer's camera and prints the same line
+// as the native render_scene: "frames=F polys=P us_per_frame=X".
+// Arguments (from the page's query string): [--frames F] FILE.plg...
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/render/scene.h"
+
+int main(int argc, char** argv) {
+    long frames = 2000;
+    std::vector<std::string> files;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--frames" && i + 1 < argc) {
+            char* end = nullptr;
+            frames = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || frames < 1) {
+                std::fprintf(stderr, "render_scene: bad --frames\n");
+                return 2;
+            }
+        } else {
+            files.push_back(a);
+        }
+    }
+    if (files.empty()) {
+        std::fprintf(stderr, "usage: render_scene [--frames F] FILE.plg...\n");
+        return 2;
+    }
+    bench_graphics_setup();
+    BENCH_SCENE scene;
+    if (!load_scene(files, &scene)) {
+        return 1;
+    }
+    int polys = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long f = 0; f < frames; ++f) {
+        polys = draw_frame(&scene);
+    }
+    const auto stop = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(stop - start).count() /
+                      static_cast<double>(frames);
+    std::printf("frames=%ld polys=%d us_per_frame=%.2f\n", frames, polys, us);
+    free_scene(&scene);
+    return 0;
+}
