@@ -24,6 +24,7 @@
 #include "host/picture.h"
 #include "host/script_feeder.h"
 #include "host/sim_glove.h"
+#include "host/version.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
 #include "pc/keymap.h"
@@ -259,7 +260,7 @@ void host_init(int argc, char** argv, const char* program_name) {
         std::exit(0);
     }
     if (host_settings.version) {
-        std::printf("%s 1.0\n", name.c_str());
+        std::printf("%s %s\n", name.c_str(), HANDVIEW_VR_VERSION);
         std::exit(0);
     }
     pc_set_yield(&yielder);
@@ -291,6 +292,11 @@ void host_init(int argc, char** argv, const char* program_name) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, key_up);
     emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, orientation_event);
     host_attach_devices(host_settings);
+}
+
+// The hand model is packed into the page's file system at its root.
+std::string host_model_dir() {
+    return "/";
 }
 
 bool host_windowed() {
