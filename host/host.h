@@ -24,7 +24,7 @@ struct host_config {
     std::string capture_dir;    // window: write what the window shows here (tests)
     // Virtual shutter glasses: how a program's stereo page pair is shown.
     glasses_mode glasses = glasses_mode::off;
-    std::string data_dir;       // run in this folder, as if started there (empty: here)
+    std::string data_dir;  // run in this folder, as if started there (empty: here)
     bool help = false;
     bool version = false;
 };
@@ -45,7 +45,7 @@ void host_init(int argc, char** argv, const char* program_name);
 std::string host_model_dir();
 
 // Attaches the device backends named by the configuration (tracker, glove, serial).
-// Defined in host/devices.cpp; called by host_init.
+// Defined in host/devices/devices.cpp; called by host_init.
 void host_attach_devices(const host_config& config);
 
 // True when the display is a window (decided by host_init).

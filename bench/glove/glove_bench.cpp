@@ -5,8 +5,8 @@
 
 #include "glove/glove_internal.h"
 #include "host/devices/mouse_glove.h"
+#include "host/devices/sim_glove.h"
 #include "host/input/pointer.h"
-#include "host/sim_glove.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
 #include "pc/pc.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/picture.h"
+#include "host/fronts/picture.h"
 
 namespace {
 

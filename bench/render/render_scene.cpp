@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/fronts/png_file.h"
 #include "pc/pc.h"
 #include "pc/vga.h"
 #include "scene.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/input/key_script.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/common/scratch_dir.h"
-#include "host/key_script.h"
+#include "host/input/key_script.h"
 #include "host/options.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/terminal.h"
+#include "host/input/terminal.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> whole;

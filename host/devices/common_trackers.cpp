@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/devices/tracker.h"
 #include "host/host.h"
-#include "host/tracker.h"
 
 namespace {
 

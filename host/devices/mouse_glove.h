@@ -1,4 +1,4 @@
-// The mouse glove (--glove mouse): the simulated glove of host/sim_glove.h with its values
+// The mouse glove (--glove mouse): the simulated glove of host/devices/sim_glove.h with its values
 // taken at each packet from the live pointer instead of key frames.
 //
 //   pointer over the picture   x, y: the picture's full width and height span -128..127,
@@ -15,8 +15,8 @@
 #include <memory>
 #include <string>
 
+#include "host/devices/sim_glove.h"
 #include "host/input/pointer.h"
-#include "host/sim_glove.h"
 #include "pc/backend.h"
 
 inline constexpr int mouse_glove_z_step = 4;

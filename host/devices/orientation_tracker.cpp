@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "host/tracker.h"
+#include "host/devices/tracker.h"
 
 double fold_degrees(double d) {
     if (!std::isfinite(d)) {

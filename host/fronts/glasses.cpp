@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "host/picture.h"
+#include "host/fronts/picture.h"
 
 namespace {
 

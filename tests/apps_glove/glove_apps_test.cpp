@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/fronts/png_file.h"
 
 namespace {
 

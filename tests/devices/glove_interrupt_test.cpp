@@ -9,7 +9,7 @@
 
 #include "devices/devices.h"
 #include "devices/glove_internal.h"
-#include "host/sim_glove.h"
+#include "host/devices/sim_glove.h"
 #include "pc/pc.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "devices/devices.h"
 #include "devices/glove_internal.h"
-#include "host/serial_termios.h"
+#include "host/devices/serial_termios.h"
 #include "pc/pc.h"
 #include "tests/devices/pty_pair.h"
 

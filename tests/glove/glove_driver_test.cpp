@@ -7,7 +7,7 @@
 
 #include "glove/glove_internal.h"
 #include "glove_wire.h"
-#include "host/sim_glove.h"
+#include "host/devices/sim_glove.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/parallel_ports.h"
-#include "host/parallel_ppdev.h"
-#include "host/parallel_select.h"
-#include "host/sim_glove.h"
+#include "host/devices/parallel_ports.h"
+#include "host/devices/parallel_ppdev.h"
+#include "host/devices/parallel_select.h"
+#include "host/devices/sim_glove.h"
 
 namespace {
 

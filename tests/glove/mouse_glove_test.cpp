@@ -8,8 +8,8 @@
 
 #include "glove/glove_internal.h"
 #include "host/devices/mouse_glove.h"
+#include "host/input/key_script.h"
 #include "host/input/pointer.h"
-#include "host/key_script.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/sim_glove.h"
+#include "host/devices/sim_glove.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/png_file.h"
+#include "host/fronts/png_file.h"
 #include "tests/handview/run_handview.h"
 
 namespace {

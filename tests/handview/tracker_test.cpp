@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/tracker.h"
+#include "host/devices/tracker.h"
 
 TEST(tracker, option_values_are_checked) {
     struct {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "host/picture.h"
-#include "host/png_file.h"
+#include "host/fronts/picture.h"
+#include "host/fronts/png_file.h"
 #include "host/version.h"
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"

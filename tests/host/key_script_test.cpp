@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "host/key_script.h"
-#include "host/pc_keys.h"
+#include "host/input/key_script.h"
+#include "host/input/pc_keys.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/picture.h"
-#include "host/png_file.h"
+#include "host/fronts/picture.h"
+#include "host/fronts/png_file.h"
 
 namespace {
 

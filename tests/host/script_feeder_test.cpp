@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/script_feeder.h"
+#include "host/input/script_feeder.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal.h"
+#include "host/input/terminal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Copying a presented frame into the front buffer.
-#include "host/front_buffer.h"
+#include "host/fronts/front_buffer.h"
 
 #include <algorithm>
 #include <cstring>

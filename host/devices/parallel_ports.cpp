@@ -1,5 +1,5 @@
 // Direct parallel port access through ioperm and in/out instructions (x86 only).
-#include "host/parallel_ports.h"
+#include "host/devices/parallel_ports.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Writing headless frames as indexed PNG files.
-#include "host/snapshots.h"
+#include "host/fronts/snapshots.h"
 
 #include <cstdio>
 
-#include "host/png_file.h"
+#include "host/fronts/png_file.h"
 
 std::string snapshot_path(const std::string& dir, uint64_t n) {
     char name[40];

@@ -1,5 +1,5 @@
 // Linux ppdev access to the glove's parallel port.
-#include "host/parallel_ppdev.h"
+#include "host/devices/parallel_ppdev.h"
 
 #include <fcntl.h>
 #include <linux/ppdev.h>

@@ -1,5 +1,5 @@
 // The key-script pacing state machine.
-#include "host/script_feeder.h"
+#include "host/input/script_feeder.h"
 
 std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool shown,
                                     bool key_pending, int64_t now_ms) {

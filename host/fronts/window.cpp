@@ -1,7 +1,7 @@
 // The SDL2 window and its refresh thread. The program's thread only stores frames in
 // the front buffer and the wanted mode (under the buffer's lock); everything SDL does,
 // window, renderer, textures and events, happens on the refresh thread.
-#include "host/window.h"
+#include "host/fronts/window.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -15,12 +15,12 @@
 #include <thread>
 #include <vector>
 
-#include "host/front_buffer.h"
+#include "host/fronts/front_buffer.h"
+#include "host/fronts/layout.h"
+#include "host/fronts/picture.h"
+#include "host/fronts/png_file.h"
+#include "host/input/pc_keys.h"
 #include "host/input/pointer.h"
-#include "host/layout.h"
-#include "host/pc_keys.h"
-#include "host/picture.h"
-#include "host/png_file.h"
 #include "pc/keymap.h"
 
 namespace {

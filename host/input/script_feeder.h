@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "host/key_script.h"
+#include "host/input/key_script.h"
 #include "pc/backend.h"
 
 struct script_feeder {

@@ -1,5 +1,5 @@
 // Head-tracker sources for the emulated tracker card.
-#include "host/tracker.h"
+#include "host/devices/tracker.h"
 
 #include <SDL2/SDL.h>
 #include <arpa/inet.h>

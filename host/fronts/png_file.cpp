@@ -1,6 +1,6 @@
 // PNG writing and reading on libpng. libpng reports errors by longjmp, so every call
 // into it sits in a small function whose frame holds no C++ object with a destructor.
-#include "host/png_file.h"
+#include "host/fronts/png_file.h"
 
 #include <png.h>
 
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/picture.h"
+#include "host/fronts/picture.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/pc_keys.h"
-#include "host/terminal.h"
+#include "host/input/pc_keys.h"
+#include "host/input/terminal.h"
 
 namespace {
 

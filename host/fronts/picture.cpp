@@ -1,5 +1,5 @@
 // Indexed pictures to RGBA: the colour table and the per-pixel look-up.
-#include "host/picture.h"
+#include "host/fronts/picture.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,5 +1,5 @@
 // 4:3 picture placement and the mapping of window points to mouse-driver units.
-#include "host/layout.h"
+#include "host/fronts/layout.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The --glove option: ppdev, direct ports, the simulated glove or nothing.
-#include "host/parallel_select.h"
+#include "host/devices/parallel_select.h"
 
 #include <sys/stat.h>
 
@@ -7,8 +7,8 @@
 #include <cstdlib>
 
 #include "host/devices/mouse_glove.h"
-#include "host/parallel_ports.h"
-#include "host/sim_glove.h"
+#include "host/devices/parallel_ports.h"
+#include "host/devices/sim_glove.h"
 #include "pc/pc.h"
 
 bool parse_glove_link(const std::string& value, glove_link_choice* choice, std::string* error) {

@@ -1,5 +1,5 @@
 // The terminal in raw mode for key input, and its restoration at exit and on signals.
-#include "host/terminal.h"
+#include "host/input/terminal.h"
 
 #include <poll.h>
 #include <pthread.h>

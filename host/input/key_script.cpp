@@ -1,10 +1,10 @@
 // The key-script parser: plain characters, {named keys} with modifiers and counts, pauses.
-#include "host/key_script.h"
+#include "host/input/key_script.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "host/pc_keys.h"
+#include "host/input/pc_keys.h"
 
 namespace {
 

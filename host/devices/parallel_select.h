@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/parallel_ppdev.h"
+#include "host/devices/parallel_ppdev.h"
 #include "pc/backend.h"
 
 // What a --glove value asks for.

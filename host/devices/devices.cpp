@@ -1,9 +1,9 @@
 // The device backends chosen by the options: head tracker, glove link, serial port.
 // Each device's own file adds its part here.
+#include "host/devices/parallel_select.h"
+#include "host/devices/serial_termios.h"
+#include "host/devices/tracker.h"
 #include "host/host.h"
-#include "host/parallel_select.h"
-#include "host/serial_termios.h"
-#include "host/tracker.h"
 #include "pc/bgi.h"
 
 void host_attach_devices(const host_config& config) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "host/serial_termios.h"
+#include "host/devices/serial_termios.h"
 #include "pc/pc.h"
 
 namespace {

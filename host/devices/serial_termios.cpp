@@ -1,6 +1,6 @@
 // The termios serial backend: raw line settings from the BIOS parameter byte, byte-wise
 // send and receive with time-outs through poll, and DTR/RTS through TIOCMBIS/TIOCMBIC.
-#include "host/serial_termios.h"
+#include "host/devices/serial_termios.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,6 +1,6 @@
 // The simulated glove: decodes the high-resolution command from the latch line, answers
 // latch pulses with the bytes of its packets and shifts them out on the clock.
-#include "host/sim_glove.h"
+#include "host/devices/sim_glove.h"
 
 #include <chrono>
 #include <cmath>
