@@ -15,14 +15,8 @@ repeat=${REPEAT:-5}
 frames=${FRAMES:-2000}
 
 # The reference needs Mesa's off-screen library; only this comparison uses it.
-if ! dpkg-query -W -f='${Status}' libosmesa6-dev 2>/dev/null | grep -q "install ok installed"; then
-    echo "compare: installing libosmesa6-dev for mesa_reference" >&2
-    sudo_cmd=""
-    if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
-    DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -q --no-install-recommends \
-        libosmesa6-dev >/dev/null || true
-    cmake "$build" >/dev/null
-fi
+"$here/scripts/install-missing.sh" compare libosmesa6-dev || true
+cmake "$build" >/dev/null
 cmake --build "$build" --target render_scene bench_fill bench_host >/dev/null
 have_mesa=1
 if ! cmake --build "$build" --target mesa_reference >/dev/null 2>&1; then

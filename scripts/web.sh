@@ -18,20 +18,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(cmake make emscripten python3)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "web: installing ${missing[*]}" >&2
-  sudo_cmd=""
-  if [ "$(id -u)" -ne 0 ]; then sudo_cmd="sudo"; fi
-  export DEBIAN_FRONTEND=noninteractive
-  $sudo_cmd apt-get update -q
-  $sudo_cmd apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
+"$here/scripts/install-missing.sh" web "${packages[@]}"
 
 # Debian's Emscripten finds its JavaScript optimizer's parser (acorn) here.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
