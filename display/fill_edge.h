@@ -17,6 +17,20 @@ namespace fill_detail {
 extern const std::array<uint8_t, 320> left_edge_mask;
 extern const std::array<uint8_t, 320> right_edge_mask;
 
+// ceil(2^64 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
+// For every n below 2^32, n / d rounded down is the upper 64 bits of the 128-bit product
+// n x ceil(2^64 / d): a multiplication where every edge of every polygon would otherwise
+// wait for a division.
+inline constexpr int slope_reciprocal_count = 256;
+inline constexpr std::array<uint64_t, slope_reciprocal_count> slope_reciprocals = [] {
+    std::array<uint64_t, slope_reciprocal_count> r{};
+    for (int d = 2; d < slope_reciprocal_count; ++d) {
+        // floor((2^64 - 1) / d) + 1 is ceil(2^64 / d) for every d > 1.
+        r[static_cast<size_t>(d)] = UINT64_MAX / static_cast<uint64_t>(d) + 1;
+    }
+    return r;
+}();
+
 // (dx x 65536) / dy rounded toward zero, plus 1 when positive; 0 for dy = 0. Wraps to
 // 32 bits only for slopes that no screen edge has (|dx| x 65536 / dy beyond 2^31).
 inline int32_t edge_slope(int32_t dx, int32_t dy) {
@@ -25,8 +39,18 @@ inline int32_t edge_slope(int32_t dx, int32_t dy) {
     }
     int64_t q = 0;
     if (dx > -32768 && dx < 32768) {
-        // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
-        q = (dx * 65536) / dy;
+        if (dy > 1 && dy < slope_reciprocal_count) {
+            // Screen edges: |dx| x 65536 is below 2^31, so the reciprocal gives its
+            // quotient exactly; the sign goes back on afterwards (rounding toward zero).
+            const uint64_t n = static_cast<uint64_t>(dx < 0 ? -dx : dx) << 16;
+            const auto m = static_cast<int64_t>(
+                (static_cast<unsigned __int128>(n) * slope_reciprocals[static_cast<size_t>(dy)]) >>
+                64);
+            q = dx < 0 ? -m : m;
+        } else {
+            // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
+            q = (dx * 65536) / dy;
+        }
     } else {
         q = (static_cast<int64_t>(dx) * 65536) / dy;
     }

@@ -10,11 +10,12 @@ namespace pc_internal {
 
 namespace {
 
+// Two pictures, the one being presented and the last one presented, which trade places
+// after each present instead of being copied over.
 struct presenter_state {
-    uint8_t pixels[vga_page_bytes] = {};
-    uint8_t palette[256][3] = {};
-    uint8_t last_pixels[vga_page_bytes] = {};
-    uint8_t last_palette[256][3] = {};
+    uint8_t pixels[2][vga_page_bytes] = {};
+    uint8_t palette[2][256][3] = {};
+    int current = 0;  // index of the picture being presented; the other is the last one
     bool have_last = false;
     int64_t last_real_ns = 0;
 };
@@ -53,25 +54,26 @@ void present_vga_page() {
         }
         return;
     }
-    vga_copy_visible(presenter.pixels);
-    std::memcpy(presenter.palette, vga.dac, sizeof presenter.palette);
+    const int now = presenter.current;
+    const int last = now ^ 1;
+    vga_copy_visible(presenter.pixels[now]);
+    std::memcpy(presenter.palette[now], vga.dac, sizeof presenter.palette[now]);
     vga.dirty = false;
-    bool same =
-        presenter.have_last &&
-        std::memcmp(presenter.pixels, presenter.last_pixels, sizeof presenter.pixels) == 0 &&
-        std::memcmp(presenter.palette, presenter.last_palette, sizeof presenter.palette) == 0;
+    bool same = presenter.have_last &&
+                std::memcmp(presenter.pixels[now], presenter.pixels[last], vga_page_bytes) == 0 &&
+                std::memcmp(presenter.palette[now], presenter.palette[last],
+                            sizeof presenter.palette[now]) == 0;
     if (same && !flip) {
         return;
     }
     pc_frame frame;
-    frame.pixels = presenter.pixels;
+    frame.pixels = presenter.pixels[now];
     frame.width = vga_page_width;
     frame.height = vga_page_height;
-    frame.palette = presenter.palette;
+    frame.palette = presenter.palette[now];
     frame.palette_size = 256;
     display().present(frame, flip);
-    std::memcpy(presenter.last_pixels, presenter.pixels, sizeof presenter.pixels);
-    std::memcpy(presenter.last_palette, presenter.palette, sizeof presenter.palette);
+    presenter.current = last;
     presenter.have_last = true;
 }
 

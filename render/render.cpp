@@ -293,7 +293,18 @@ void render(OBJLIST* list, VIEW* view) {
     }
 
     render_hooks.setup_blitter();
+    // The records are read in depth order, from all over the arena, after the fills have
+    // pushed them out of the first-level cache: the next ones are asked for early.
     for (int i = 0; i < npols; ++i) {
+        if (i + 4 < npols) {
+            __builtin_prefetch(vispolys[i + 4].ref);
+        }
+        if (i + 2 < npols) {
+            const VISPOLY* ahead = static_cast<const VISPOLY*>(vispolys[i + 2].ref);
+            for (int k = 0; k < ahead->count; ++k) {
+                __builtin_prefetch(ahead->corners[k]);
+            }
+        }
         submit_poly(static_cast<VISPOLY*>(vispolys[i].ref), vispolys[i].key);
     }
     render_hooks.reset_blitter();

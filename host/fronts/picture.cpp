@@ -36,6 +36,49 @@ void indexed_to_rgba(const uint8_t* pixels, size_t count, const uint32_t table[2
     }
 }
 
+namespace {
+
+// The look-up proper, kept out of line so that its loop has the registers to itself
+// (inlined, the compiler spills the pointers it walks).
+[[gnu::noinline]] void convert_pixels(const uint64_t* pairs, const uint8_t* pixels, size_t count,
+                                      uint32_t* out) {
+    size_t i = 0;
+    // Eight indexes in one load. Drawn pictures are mostly runs of one colour: eight equal
+    // indexes are one colour stored eight times (a loop the compiler turns into wide
+    // stores); any other eight go through the pair table, 16 bits of the load a pair.
+    for (; i + 8 <= count; i += 8) {
+        uint64_t e = 0;
+        std::memcpy(&e, pixels + i, 8);
+        if (e == (e & 0xFF) * 0x0101010101010101u) {
+            uint32_t colour = 0;
+            std::memcpy(&colour, &pairs[e & 0xFF], 4);
+            for (size_t k = 0; k < 8; ++k) {
+                out[i + k] = colour;
+            }
+            continue;
+        }
+        if constexpr (std::endian::native == std::endian::little) {
+            const uint64_t a = pairs[e & 0xFFFF];
+            const uint64_t b = pairs[(e >> 16) & 0xFFFF];
+            const uint64_t d = pairs[(e >> 32) & 0xFFFF];
+            const uint64_t f = pairs[e >> 48];
+            std::memcpy(out + i, &a, 8);
+            std::memcpy(out + i + 2, &b, 8);
+            std::memcpy(out + i + 4, &d, 8);
+            std::memcpy(out + i + 6, &f, 8);
+        } else {
+            for (size_t k = 0; k < 8; ++k) {
+                std::memcpy(out + i + k, &pairs[pixels[i + k]], 4);
+            }
+        }
+    }
+    for (; i < count; ++i) {
+        std::memcpy(out + i, &pairs[pixels[i]], 4);
+    }
+}
+
+}  // namespace
+
 void convert_to_rgba(rgba_converter* c, const uint8_t* pixels, size_t count,
                      const uint8_t (*palette)[3], int palette_size, uint32_t* out) {
     const int colours = palette != nullptr ? std::clamp(palette_size, 0, 256) : 0;
@@ -57,24 +100,5 @@ void convert_to_rgba(rgba_converter* c, const uint8_t* pixels, size_t count,
         }
         c->palette_size = colours;
     }
-    const uint64_t* pairs = c->pairs.data();
-    size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        // Eight indexes in one load; each 16 bits of it index a pair.
-        for (; i + 8 <= count; i += 8) {
-            uint64_t e = 0;
-            std::memcpy(&e, pixels + i, 8);
-            const uint64_t a = pairs[e & 0xFFFF];
-            const uint64_t b = pairs[(e >> 16) & 0xFFFF];
-            const uint64_t d = pairs[(e >> 32) & 0xFFFF];
-            const uint64_t f = pairs[e >> 48];
-            std::memcpy(out + i, &a, 8);
-            std::memcpy(out + i + 2, &b, 8);
-            std::memcpy(out + i + 4, &d, 8);
-            std::memcpy(out + i + 6, &f, 8);
-        }
-    }
-    for (; i < count; ++i) {
-        std::memcpy(out + i, &pairs[pixels[i]], 4);
-    }
+    convert_pixels(c->pairs.data(), pixels, count, out);
 }

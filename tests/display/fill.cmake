@@ -4,4 +4,5 @@ project_test(test_fill
                      ${CMAKE_CURRENT_LIST_DIR}/test_fill_reference.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/test_fill_safety.cpp
                      ${CMAKE_CURRENT_LIST_DIR}/test_fill_glue.cpp
+                     ${CMAKE_CURRENT_LIST_DIR}/test_fill_slope.cpp
              LIBS display colour objects math pc)

@@ -104,4 +104,33 @@ TEST(HostPicture, PairConverterMatchesTheTableAndFollowsPaletteChanges) {
     }
 }
 
+// Drawn pictures: runs of one colour of every length from 1 to 40, starting anywhere, so
+// that groups of eight pixels are all one colour, split between two, or mixed.
+TEST(HostPicture, PairConverterMatchesTheTableOnRunsOfOneColour) {
+    uint8_t palette[256][3];
+    for (int i = 0; i < 256; ++i) {
+        palette[i][0] = static_cast<uint8_t>(i & 63);
+        palette[i][1] = static_cast<uint8_t>((i * 5) & 63);
+        palette[i][2] = static_cast<uint8_t>((i * 7) & 63);
+    }
+    uint32_t table[256];
+    build_rgba_table(palette, 256, table);
+    std::vector<uint8_t> pixels;
+    uint8_t colour = 0;
+    for (int run = 1; pixels.size() < 64000; run = run % 40 + 1) {
+        colour = static_cast<uint8_t>(colour * 29 + 17);
+        pixels.insert(pixels.end(), static_cast<size_t>(run), colour);
+    }
+    rgba_converter converter;
+    for (size_t start : {size_t{0}, size_t{1}, size_t{3}, size_t{8}}) {
+        for (size_t count : {size_t{8}, size_t{15}, size_t{16}, size_t{333}, size_t{63000}}) {
+            std::vector<uint32_t> want(count + 1, 0xDEADBEEF);
+            std::vector<uint32_t> got(count + 1, 0xDEADBEEF);
+            indexed_to_rgba(pixels.data() + start, count, table, want.data());
+            convert_to_rgba(&converter, pixels.data() + start, count, palette, 256, got.data());
+            ASSERT_EQ(got, want) << "from " << start << ", " << count << " pixels";
+        }
+    }
+}
+
 }  // namespace
