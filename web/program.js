@@ -192,10 +192,10 @@
       return;  // the live pointer stays where it left the picture
     }
     if (e.pointerType === 'touch') {
-      touched(e, x, y, w, h);
+      touched(e);
       return;
     }
-    Module._hv_pointer_move(x, y, w, h);
+    livePointerAt(e);
     Module._hv_pointer_buttons(e.buttons & 7);
     Module._hv_pointer_modifiers(e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0);
   }
@@ -214,12 +214,22 @@
     const [a, b] = Array.from(touches.values());
     return Math.hypot(a.x - b.x, a.y - b.y);
   }
-  function touched(e, x, y, w, h) {
+  // The live pointer's position in sixteenths of a CSS pixel: a picture larger than the
+  // canvas on a phone keeps every one of its pixels within reach of a finger.
+  function livePointerAt(e) {
+    const r = canvas.getBoundingClientRect();
+    Module._hv_pointer_move(Math.floor((e.clientX - r.left) * 16),
+                            Math.floor((e.clientY - r.top) * 16), Math.floor(r.width * 16),
+                            Math.floor(r.height * 16));
+  }
+  function touched(e) {
+    const x = e.clientX;
+    const y = e.clientY;
     if (e.type === 'pointerdown') {
       touches.set(e.pointerId, { x: x, y: y });
       if (touches.size === 1) {
         tap = { id: e.pointerId, x: x, y: y, t: performance.now() };
-        Module._hv_pointer_move(x, y, w, h);
+        livePointerAt(e);
       } else {
         tap = null;
         if (touches.size === 2) {
@@ -246,7 +256,7 @@
       tap = null;
     }
     if (touches.size === 1) {
-      Module._hv_pointer_move(x, y, w, h);
+      livePointerAt(e);
     } else if (touches.size === 2) {
       const d = spread();
       let notches = 0;

@@ -292,8 +292,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer(int x, int y, int width, int hei
 }
 
 // The live pointer of the mouse glove, fed by the page's pointer and touch events. A
-// position is over the canvas in CSS pixels, with the canvas's CSS size; it is taken in
-// the picture last drawn.
+// position is over the canvas in any unit (the page gives sixteenths of a CSS pixel),
+// with the canvas's size in the same unit; it is taken in the picture last drawn.
 extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_move(int x, int y, int width, int height) {
     picture_area area;
     area.w = width;
