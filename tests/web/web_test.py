@@ -322,9 +322,9 @@ class MouseGlovePages(PageTest):
             return b.frames()[-1][3]
 
         b.move_mouse(*self.at(480, 120))
-        self.assertEqual(shown(), expected[0], 'the mouse moved the square')
+        self.assertTrue(shown() == expected[0], 'the mouse moved the square')
         b.wheel(*self.at(480, 120), 200)  # two notches of a mouse wheel towards the user
-        self.assertEqual(shown(), expected[1], 'the wheel sized the square')
+        self.assertTrue(shown() == expected[1], 'the wheel sized the square')
         # Two fingers 160 picture pixels (a quarter of the canvas) apart pinched together
         # by a tenth of the canvas's width: at least two notches away from the user.
         width = b.evaluate('document.getElementById("screen").getBoundingClientRect().width')
@@ -335,17 +335,18 @@ class MouseGlovePages(PageTest):
         b.touch('touchMove', {1: one, 2: (one[0] - 0.25 + steps + 0.001, one[1])})
         b.touch('touchEnd', {1: one})
         b.touch('touchEnd', {})
-        self.assertEqual(shown(), expected[2], 'the pinch sized the square back')
+        self.assertTrue(shown() == expected[2], 'the pinch sized the square back')
         b.touch('touchStart', {1: self.at(480, 120)})
         b.touch('touchMove', {1: self.at(160, 360)})
         b.touch('touchEnd', {})
-        self.assertEqual(shown(), expected[3], 'one finger moved the square')
+        self.assertTrue(shown() == expected[3], 'one finger moved the square')
 
     def test_a_tap_curls_gloveviews_fingers_and_the_next_tap_opens_them(self):
+        # gloveview draws when the hand moves: each tap is followed by a drag.
         status, _, native = run_native('gloveview', [
-            '--glove', 'mouse', '--keys', 'x{wait 1000}{mouse 360 240}{wait 1000}'
-            '{button left down}{wait 1000}{button left up}{wait 1000}'
-            '{Shift+button left down}{wait 500}x'], DATA)
+            '--glove', 'mouse', '--keys', 'x{wait 1000}{mouse 360 240}{wait 500}'
+            '{button left down}{wait 300}{mouse 400 240}{wait 1000}{button left up}{wait 300}'
+            '{mouse 360 240}{wait 1000}{Shift+button left down}{wait 500}x'], DATA)
         self.assertEqual(status, 0)
         pictures = [read_png(f)[2] for f in native]
         b = self.open_program('gloveview', ['--glove', 'mouse'], capture='last')
@@ -355,18 +356,22 @@ class MouseGlovePages(PageTest):
         self.assertTrue(b.wait_for('hv.frames >= 1'))
         b.settle()
 
-        def tap():
-            b.touch('touchStart', {1: self.at(360, 240)})
+        def tap_and_drag(start, end):
+            b.touch('touchStart', {1: self.at(*start)})
+            b.touch('touchEnd', {})
+            b.settle()
+            b.touch('touchStart', {1: self.at(*start)})
+            b.touch('touchMove', {1: self.at(*end)})
             b.touch('touchEnd', {})
             b.settle()
             return b.frames()[-1][3]
 
-        curled = tap()
-        opened = tap()
-        self.assertNotEqual(curled, opened)
-        self.assertIn(curled, pictures, 'curled as with the button held')
-        self.assertIn(opened, pictures, 'opened as with the button up')
-        self.assertLess(pictures.index(opened), len(pictures) - 1)
+        curled = tap_and_drag((360, 240), (400, 240))
+        opened = tap_and_drag((400, 240), (360, 240))
+        self.assertTrue(curled != opened, 'the second tap changed the hand')
+        self.assertTrue(curled in pictures, 'curled as with the button held')
+        self.assertTrue(opened in pictures, 'opened as with the button up')
+        self.assertTrue(pictures.index(curled) < pictures.index(opened))
 
 
 class DataFolder(PageTest):
