@@ -223,7 +223,7 @@ void attach_glove(const std::string& value, double time_scale) {
     std::string error;
     static std::unique_ptr<parallel_backend> glove;
     if (value == "mouse" || value.rfind("mouse:", 0) == 0) {
-        glove = make_mouse_glove(value.size() > 5 ? value.substr(6) : "", time_scale, &error);
+        glove = make_mouse_glove(value == "mouse" ? "" : value.substr(6), time_scale, &error);
     } else {
         std::string settings;
         if (value.rfind("sim:", 0) == 0) {
