@@ -175,7 +175,8 @@
     },
   };
 
-  // The pointer over the picture: the mouse driver and the mouse tracker.
+  // The pointer over the picture: the mouse driver and the mouse tracker, and the live
+  // pointer that the mouse glove reads.
   function pointer(e, inside) {
     if (!hv.running) {
       return;
@@ -183,18 +184,122 @@
     const r = canvas.getBoundingClientRect();
     const x = Math.floor(e.clientX - r.left);
     const y = Math.floor(e.clientY - r.top);
+    const w = Math.floor(r.width);
+    const h = Math.floor(r.height);
     // Buttons: DOM 1 left, 2 right, 4 middle; the driver's 1 left, 2 right, 4 middle.
-    Module._hv_pointer(x, y, Math.floor(r.width), Math.floor(r.height), e.buttons & 7,
-                       inside ? 1 : 0);
+    Module._hv_pointer(x, y, w, h, e.buttons & 7, inside ? 1 : 0);
+    if (!inside) {
+      return;  // the live pointer stays where it left the picture
+    }
+    if (e.pointerType === 'touch') {
+      touched(e);
+      return;
+    }
+    livePointerAt(e);
+    Module._hv_pointer_buttons(e.buttons & 7);
+    Module._hv_pointer_modifiers(e.shiftKey ? 1 : 0, e.ctrlKey ? 1 : 0);
   }
+
+  // Touches for the live pointer: one finger moves it, two fingers pinch for the wheel
+  // (spreading them brings the glove nearer: notches towards the user), and a tap presses
+  // the left button, the next tap releases it, so that the fingers stay curled between.
+  const pinchStep = 16;  // CSS pixels of spread a notch
+  const tapMs = 300;
+  const tapSlop = 10;
+  const touches = new Map();
+  let tap = null;
+  let pinchBase = 0;
+  let curled = false;
+  function spread() {
+    const [a, b] = Array.from(touches.values());
+    return Math.hypot(a.x - b.x, a.y - b.y);
+  }
+  // The live pointer's position in sixteenths of a CSS pixel: a picture larger than the
+  // canvas on a phone keeps every one of its pixels within reach of a finger.
+  function livePointerAt(e) {
+    const r = canvas.getBoundingClientRect();
+    Module._hv_pointer_move(Math.floor((e.clientX - r.left) * 16),
+                            Math.floor((e.clientY - r.top) * 16), Math.floor(r.width * 16),
+                            Math.floor(r.height * 16));
+  }
+  function touched(e) {
+    const x = e.clientX;
+    const y = e.clientY;
+    if (e.type === 'pointerdown') {
+      touches.set(e.pointerId, { x: x, y: y });
+      if (touches.size === 1) {
+        tap = { id: e.pointerId, x: x, y: y, t: performance.now() };
+        livePointerAt(e);
+      } else {
+        tap = null;
+        if (touches.size === 2) {
+          pinchBase = spread();
+        }
+      }
+      return;
+    }
+    if (!touches.has(e.pointerId)) {
+      return;
+    }
+    if (e.type === 'pointerup' || e.type === 'pointercancel') {
+      touches.delete(e.pointerId);
+      if (tap !== null && tap.id === e.pointerId && e.type === 'pointerup' &&
+          performance.now() - tap.t <= tapMs) {
+        curled = !curled;
+        Module._hv_pointer_press(1, curled ? 1 : 0);
+      }
+      tap = null;
+      return;
+    }
+    touches.set(e.pointerId, { x: x, y: y });
+    if (tap !== null && Math.hypot(x - tap.x, y - tap.y) > tapSlop) {
+      tap = null;
+    }
+    if (touches.size === 1) {
+      livePointerAt(e);
+    } else if (touches.size === 2) {
+      const d = spread();
+      let notches = 0;
+      while (d - pinchBase >= pinchStep) {
+        pinchBase += pinchStep;
+        --notches;
+      }
+      while (pinchBase - d >= pinchStep) {
+        pinchBase -= pinchStep;
+        ++notches;
+      }
+      if (notches !== 0) {
+        Module._hv_pointer_wheel(notches);
+      }
+    }
+  }
+
   canvas.addEventListener('pointermove', function (e) { pointer(e, true); });
   canvas.addEventListener('pointerdown', function (e) {
     canvas.setPointerCapture(e.pointerId);
     pointer(e, true);
   });
   canvas.addEventListener('pointerup', function (e) { pointer(e, true); });
+  canvas.addEventListener('pointercancel', function (e) { pointer(e, true); });
   canvas.addEventListener('pointerleave', function (e) { pointer(e, false); });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+
+  // The wheel: a notch a line step of a mouse wheel (100 pixels, 3 lines or a page);
+  // a touchpad's small steps add up. Away from the user (scrolling up) is positive.
+  let wheelRest = 0;
+  canvas.addEventListener('wheel', function (e) {
+    e.preventDefault();
+    if (!hv.running) {
+      return;
+    }
+    const perNotch = e.deltaMode === 0 ? 100 : e.deltaMode === 1 ? 3 : 1;
+    wheelRest += e.deltaY / perNotch;
+    const notches = Math.trunc(wheelRest);
+    if (notches !== 0) {
+      wheelRest -= notches;
+      Module._hv_pointer_wheel(-notches);
+    }
+  }, { passive: false });
 
   // Touch screens: a row of buttons typing the program's keys.
   const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;

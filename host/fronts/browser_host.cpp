@@ -1,27 +1,32 @@
 // host_init in the browser: the options from the page's query string, the canvas as the
-// display, the page's keys, pointer and orientation sensor as input and head tracker, and
-// the browser's event loop given its turn whenever the program waits. There are no
-// threads: the PC raises its timer interrupts at the program's yields.
+// display (behind the virtual glasses when asked for), the page's keys, pointer, touches
+// and orientation sensor as input, head tracker and mouse glove, and the browser's event
+// loop given its turn whenever the program waits. There are no threads: the PC raises its
+// timer interrupts at the program's yields.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "host/devices/common_trackers.h"
+#include "host/devices/mouse_glove.h"
 #include "host/devices/orientation_tracker.h"
 #include "host/devices/sim_glove.h"
 #include "host/fronts/browser_page.h"
+#include "host/fronts/glasses_front.h"
 #include "host/fronts/layout.h"
 #include "host/fronts/picture.h"
 #include "host/host.h"
 #include "host/input/dom_keys.h"
 #include "host/input/key_script.h"
 #include "host/input/pc_keys.h"
+#include "host/input/pointer.h"
 #include "host/input/script_feeder.h"
 #include "host/options.h"
 #include "host/version.h"
@@ -29,6 +34,7 @@
 #include "pc/bgi.h"
 #include "pc/keymap.h"
 #include "pc/pc.h"
+#include "pc/vga.h"
 
 host_config host_settings;
 
@@ -40,6 +46,13 @@ constexpr double turn_every_ms = 15.0;
 
 double last_turn_ms = 0.0;
 uint64_t presents = 0;
+// The graphics mode's size, in which script pointer steps are placed (the glove
+// utilities' 640 x 480 before any), and the size of the picture last drawn, in which the
+// page's pointer is.
+int mode_width = 640;
+int mode_height = 480;
+int shown_width = 0;
+int shown_height = 0;
 
 void give_turn(int ms) {
     std::fflush(stdout);
@@ -50,9 +63,21 @@ void give_turn(int ms) {
 struct canvas_display final : display_backend {
     rgba_converter converter;
     std::vector<uint32_t> rgba;
-    void set_mode(int width, int height) override { page_set_mode(width, height); }
+    void set_mode(int width, int height) override {
+        if (width > 0 && height > 0) {
+            mode_width = width;
+            mode_height = height;
+        }
+        page_set_mode(width, height);
+    }
     void present(const pc_frame& frame, bool) override {
         ++presents;
+        shown_width = frame.width;
+        shown_height = frame.height;
+        if (frame.rgba != nullptr) {
+            page_draw(frame.rgba, frame.width, frame.height);  // the glasses' composed view
+            return;
+        }
         const size_t count = static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height);
         rgba.resize(count);
         convert_to_rgba(&converter, frame.pixels, count, frame.palette, frame.palette_size,
@@ -82,10 +107,15 @@ struct page_input final : input_backend {
             seen_presents = presents;
             const bool pending = script.key_out && bios_key_ready();
             const double pc_ms = page_now_ms() * host_settings.time_scale;
-            if (auto step =
-                    feed_script(&script, reason, shown, pending, static_cast<int64_t>(pc_ms))) {
+            while (auto step =
+                       feed_script(&script, reason, shown, pending, static_cast<int64_t>(pc_ms))) {
+                if (step->pointer.kind != pointer_step::none) {
+                    pointer_play(step->pointer, mode_width, mode_height);
+                    continue;
+                }
                 pc_set_shift_state(step->shift_state);
                 pc_push_key(step->key);
+                break;
             }
         }
         if (page_now_ms() - last_turn_ms >= turn_every_ms) {
@@ -107,13 +137,14 @@ page_input& input() {
 
 page_yield yielder;
 
-struct pointer_state {
+// The page's pointer in the mouse driver's units, for the mouse tracker.
+struct page_pointer {
     bool inside = false;
     int x = 320;
     int y = 100;
     int buttons = 0;
 };
-pointer_state pointer;
+page_pointer pointer;
 
 orientation_tracker* orientation = nullptr;
 
@@ -131,6 +162,7 @@ bool browser_key(const EmscriptenKeyboardEvent* e) {
 EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     const uint8_t shift = shift_bits(e->shiftKey, e->ctrlKey, e->altKey);
     pc_set_shift_state(shift);
+    pointer_set_modifiers(e->shiftKey != 0, e->ctrlKey != 0);
     if (browser_key(e)) {
         return EM_FALSE;
     }
@@ -147,6 +179,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
 
 EM_BOOL key_up(int, const EmscriptenKeyboardEvent* e, void*) {
     pc_set_shift_state(shift_bits(e->shiftKey, e->ctrlKey, e->altKey));
+    pointer_set_modifiers(e->shiftKey != 0, e->ctrlKey != 0);
     return EM_FALSE;
 }
 
@@ -181,27 +214,59 @@ void attach_tracker(const host_config& config) {
     pc_set_tracker(tracker);
 }
 
-// The glove: the simulated one (its demo, or settings without files), or none.
+// The glove: the simulated one (its demo, or settings without files), the mouse glove
+// on the page's pointer and touches, or none.
 void attach_glove(const std::string& value, double time_scale) {
     if (value == "none") {
         return;
     }
-    std::string settings;
-    if (value.rfind("sim:", 0) == 0) {
-        settings = value.substr(4);
-    } else if (!value.empty() && value != "sim") {
-        std::fprintf(stderr, "--glove: only sim[:SETTINGS] and none in the browser\n");
-        std::exit(2);
-    }
-    sim_glove_options options;
     std::string error;
-    if (!sim_glove_parse_settings(settings, &options, &error)) {
+    static std::unique_ptr<parallel_backend> glove;
+    if (value == "mouse" || value.rfind("mouse:", 0) == 0) {
+        glove = make_mouse_glove(value == "mouse" ? "" : value.substr(6), time_scale, &error);
+    } else {
+        std::string settings;
+        if (value.rfind("sim:", 0) == 0) {
+            settings = value.substr(4);
+        } else if (!value.empty() && value != "sim") {
+            std::fprintf(
+                stderr, "--glove: only sim[:SETTINGS], mouse[:SETTINGS] and none in the browser\n");
+            std::exit(2);
+        }
+        sim_glove_options options;
+        if (sim_glove_parse_settings(settings, &options, &error)) {
+            glove =
+                std::make_unique<sim_glove>(std::move(options), sim_glove_steady_clock(time_scale));
+        }
+    }
+    if (!glove) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);
     }
-    static std::unique_ptr<sim_glove> glove;
-    glove = std::make_unique<sim_glove>(std::move(options), sim_glove_steady_clock(time_scale));
     pc_set_parallel(glove.get());
+}
+
+// The glasses, when an option asked for them; they live as long as the page's program.
+glasses_front* glasses = nullptr;
+std::string program_name_seen;
+
+void host_shutdown() {
+    if (glasses != nullptr) {
+        const std::string note = glasses_unused_note(*glasses, program_name_seen);
+        if (!note.empty()) {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
+    }
+}
+
+// The page's file system holds what was packed into the program (handview's hand model
+// at its root); --data moves into one of its folders.
+void enter_data_dir(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "ignoring --data %s: %s\n", dir.c_str(), ec.message().c_str());
+    }
 }
 
 }  // namespace
@@ -224,6 +289,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer(int x, int y, int width, int hei
     pointer.y = my;
     pointer.buttons = buttons & 7;
     pc_mouse_update(true, mx, my, pointer.buttons);
+}
+
+// The live pointer of the mouse glove, fed by the page's pointer and touch events. A
+// position is over the canvas in any unit (the page gives sixteenths of a CSS pixel),
+// with the canvas's size in the same unit; it is taken in the picture last drawn.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_move(int x, int y, int width, int height) {
+    picture_area area;
+    area.w = width;
+    area.h = height;
+    int px = 0;
+    int py = 0;
+    if (window_to_picture(area, x, y, shown_width, shown_height, &px, &py)) {
+        pointer_move(px, py, shown_width, shown_height);
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_buttons(int buttons) {
+    pointer_set_buttons(buttons);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_press(int button, int down) {
+    pointer_press(button, down != 0);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_wheel(int notches) {
+    pointer_turn_wheel(notches);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_modifiers(int shift, int ctrl) {
+    pointer_set_modifiers(shift != 0, ctrl != 0);
 }
 
 // Called by the page's touch buttons: types one character as on a US keyboard.
@@ -291,7 +386,17 @@ void host_init(int argc, char** argv, const char* program_name) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, key_down);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, key_up);
     emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, orientation_event);
+    std::atexit(host_shutdown);
     host_attach_devices(host_settings);
+    if (host_settings.glasses != glasses_mode::off) {
+        // In front of the canvas and the serial backend.
+        program_name_seen = name;
+        glasses = new glasses_front;
+        glasses_attach(glasses, host_settings.glasses, &pc_display());
+    }
+    if (!host_settings.data_dir.empty()) {
+        enter_data_dir(host_settings.data_dir);
+    }
 }
 
 // The hand model is packed into the page's file system at its root.

@@ -155,6 +155,27 @@ class Browser:
         self.call('Input.dispatchMouseEvent', type='mouseMoved', x=r[0] + fx * r[2],
                   y=r[1] + fy * r[3])
 
+    def canvas_point(self, fx, fy):
+        """The page point at fractions fx, fy of the canvas's width, height."""
+        r = self.evaluate('(r => [r.left, r.top, r.width, r.height])'
+                          '(document.getElementById("screen").getBoundingClientRect())')
+        return r[0] + fx * r[2], r[1] + fy * r[3]
+
+    def wheel(self, fx, fy, delta_y):
+        """Turns the mouse wheel over the canvas (positive delta_y: towards the user)."""
+        x, y = self.canvas_point(fx, fy)
+        self.call('Input.dispatchMouseEvent', type='mouseWheel', x=x, y=y, deltaX=0,
+                  deltaY=delta_y)
+
+    def touch(self, kind, points):
+        """A touch event: kind touchStart, touchMove or touchEnd; points {id: (fx, fy)} over
+        the canvas, every finger still on the screen (none for the last touchEnd)."""
+        touch_points = []
+        for n, (fx, fy) in sorted(points.items()):
+            x, y = self.canvas_point(fx, fy)
+            touch_points.append({'x': x, 'y': y, 'id': n})
+        self.call('Input.dispatchTouchEvent', type=kind, touchPoints=touch_points)
+
     def frames(self, since=0):
         """The frames the page read back from its canvas: [(n, width, height, rgba bytes)]."""
         items = self.evaluate(

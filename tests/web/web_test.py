@@ -12,6 +12,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zlib
 
@@ -24,8 +25,9 @@ STARTUP_TEXT = ('Stand with your hand in an upright forward looking position\n'
                 'Thank You!')
 
 
-def read_indexed_png(path):
-    """(width, height, RGBA bytes) of an 8-bit indexed PNG as the host writes them."""
+def read_png(path):
+    """(width, height, RGBA bytes) of a PNG as the host writes them: 8-bit indexed, or
+    8-bit RGB for a picture composed by the glasses."""
     with open(path, 'rb') as f:
         data = f.read()
     assert data[:8] == b'\x89PNG\r\n\x1a\n', path
@@ -35,21 +37,23 @@ def read_indexed_png(path):
         body = data[pos + 8:pos + 8 + length]
         if kind == b'IHDR':
             width, height, depth, colour = struct.unpack('>IIBB', body[:10])
-            assert depth == 8 and colour == 3, path
+            assert depth == 8 and colour in (2, 3), path
         elif kind == b'PLTE':
             palette = body
         elif kind == b'IDAT':
             idat += body
         pos += 12 + length
     raw = zlib.decompress(idat)
-    rows, prev = [], bytearray(width)
+    bpp = 3 if colour == 2 else 1
+    stride = width * bpp
+    rows, prev = [], bytearray(stride)
     for y in range(height):
-        f = raw[y * (width + 1)]
-        row = bytearray(raw[y * (width + 1) + 1:(y + 1) * (width + 1)])
-        for x in range(width):
-            a = row[x - 1] if x else 0
+        f = raw[y * (stride + 1)]
+        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for x in range(stride):
+            a = row[x - bpp] if x >= bpp else 0
             b = prev[x]
-            c = prev[x - 1] if x else 0
+            c = prev[x - bpp] if x >= bpp else 0
             if f == 1:
                 row[x] = (row[x] + a) & 255
             elif f == 2:
@@ -62,8 +66,13 @@ def read_indexed_png(path):
                 row[x] = (row[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
         rows.append(row)
         prev = row
-    palette += bytes(768 - len(palette))
     rgba = bytearray()
+    if colour == 2:
+        for row in rows:
+            for x in range(0, stride, 3):
+                rgba += row[x:x + 3] + b'\xff'
+        return width, height, bytes(rgba)
+    palette += bytes(768 - len(palette))
     for row in rows:
         for i in row:
             rgba += palette[3 * i:3 * i + 3] + b'\xff'
@@ -73,7 +82,10 @@ def read_indexed_png(path):
 def run_native(program, args, cwd):
     """Runs a native program headless; returns (status, stdout, frame files in order)."""
     out = tempfile.mkdtemp(prefix='hv-native-')
-    cmd = [os.path.join(NATIVE, 'apps', program, program), '--display', 'headless',
+    path = os.path.join(NATIVE, 'apps', program, program)
+    if not os.path.exists(path):
+        path = os.path.join(NATIVE, 'examples', program)
+    cmd = [path, '--display', 'headless',
            '--snapshots', out] + args
     r = subprocess.run(cmd, cwd=cwd, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
                        timeout=120)
@@ -116,7 +128,7 @@ class PageTest(unittest.TestCase):
     def assert_same_pictures(self, native_files, page_frames):
         self.assertEqual(len(page_frames), len(native_files))
         for path, (n, w, h, rgba) in zip(native_files, page_frames):
-            nw, nh, native = read_indexed_png(path)
+            nw, nh, native = read_png(path)
             self.assertEqual((w, h), (nw, nh), 'frame %d' % n)
             same = rgba == native
             if not same:
@@ -240,6 +252,143 @@ class GlovePages(PageTest):
         b.evaluate('document.querySelector("#buttons button").click(), true')
         self.assertTrue(b.wait_for('hv.ended !== null'))
         self.assertEqual(b.evaluate('hv.ended'), 'glovedump ended with status 0')
+
+
+class GlassesPages(PageTest):
+    def test_stereo_view_in_red_cyan_gives_the_native_composed_frames(self):
+        options = ['--glasses', 'anaglyph', '--tracker', 'fixed:128,128', '--time-scale', '20',
+                   '--keys', '{wait 6000}x{wait 500}qy']
+        status, _, native = run_native('stereo_view', options, DATA)
+        self.assertEqual(status, 0)
+        with_colour = [open(f, 'rb').read()[25] for f in native]  # IHDR colour type
+        composed = [f for f, c in zip(native, with_colour) if c == 2]
+        self.assertTrue(composed, 'no composed frame natively')
+        b = self.open_program('stereo_view', options)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'stereo_view ended with status 0')
+        self.assert_same_pictures(native, b.frames())
+
+    def test_a_program_that_never_switches_eyes_is_shown_as_drawn_and_told_so(self):
+        options = ['--tracker', 'sweep', '--time-scale', '20', '--keys', 'txXqy']
+        status, _, native = run_native('handview', options, DATA)
+        self.assertEqual(status, 0)
+        b = self.open_program('handview', ['--glasses', 'anaglyph'] + options)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assert_same_pictures(native, b.frames())
+        note = ('--glasses anaglyph: handview never switched the stereo glasses between eye '
+                'pages; its pages were shown as drawn\n')
+        self.assertTrue(b.wait_for('document.getElementById("console").textContent.length >= %d'
+                                   % len(STARTUP_TEXT + note)))
+        self.assertEqual(b.evaluate('document.getElementById("console").textContent'),
+                         STARTUP_TEXT + note)
+
+
+class MouseGlovePages(PageTest):
+    # glovetrack's picture is 640 x 480: the fractions of the canvas at pixel centres.
+    @staticmethod
+    def at(x, y):
+        return (x + 0.5) / 640, (y + 0.5) / 480
+
+    def native_last(self, program, keys):
+        status, _, native = run_native(program, ['--glove', 'mouse', '--keys', keys], DATA)
+        self.assertEqual(status, 0)
+        self.assertTrue(native)
+        return read_png(native[-1])[2]
+
+    def test_glovetrack_plays_the_script_pointer_steps_as_natively(self):
+        options = ['--glove', 'mouse', '--keys', '{wait 1500}{mouse 480 120}{wheel -2}'
+                   '{wait 1000}{button middle down}{wait 300}{mouse 60 400}{wait 1000}q']
+        status, _, native = run_native('glovetrack', options, DATA)
+        self.assertEqual(status, 0)
+        b = self.open_program('glovetrack', options, capture='last')
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'glovetrack ended with status 0')
+        self.assert_same_pictures(native[-1:], b.frames())
+
+    def test_the_pointer_the_wheel_and_touches_move_and_size_the_square(self):
+        start = '{wait 1500}{mouse 480 120}{wait 1000}'
+        wheel = start + '{wheel -2}{wait 1000}'
+        unpinched = wheel + '{wheel 2}{wait 1000}'
+        finger = unpinched + '{mouse 160 360}{wait 1000}'
+        expected = [self.native_last('glovetrack', k + 'q')
+                    for k in (start, wheel, unpinched, finger)]
+        self.assertEqual(len(set(expected)), 3)  # unpinched is the start picture again
+        b = self.open_program('glovetrack', ['--glove', 'mouse'], capture='last')
+        self.assertTrue(b.wait_for('hv.frames >= 1'))
+        b.settle()
+
+        def shown():
+            b.settle()
+            return b.frames()[-1][3]
+
+        b.move_mouse(*self.at(480, 120))
+        self.assertTrue(shown() == expected[0], 'the mouse moved the square')
+        b.wheel(*self.at(480, 120), 200)  # two notches of a mouse wheel towards the user
+        self.assertTrue(shown() == expected[1], 'the wheel sized the square')
+        # Two fingers 160 picture pixels (a quarter of the canvas) apart pinched together
+        # by a tenth of the canvas's width: at least two notches away from the user.
+        width = b.evaluate('document.getElementById("screen").getBoundingClientRect().width')
+        one = self.at(480, 120)
+        b.touch('touchStart', {1: one})
+        b.touch('touchStart', {1: one, 2: (one[0] - 0.25, one[1])})
+        steps = 2 * 16 / width  # two notches of spread, in canvas widths
+        b.touch('touchMove', {1: one, 2: (one[0] - 0.25 + steps + 0.001, one[1])})
+        b.touch('touchEnd', {1: one})
+        b.touch('touchEnd', {})
+        self.assertTrue(shown() == expected[2], 'the pinch sized the square back')
+        b.touch('touchStart', {1: self.at(480, 120)})
+        b.touch('touchMove', {1: self.at(160, 360)})
+        b.touch('touchEnd', {})
+        self.assertTrue(shown() == expected[3], 'one finger moved the square')
+
+    def test_a_tap_curls_gloveviews_fingers_and_the_next_tap_opens_them(self):
+        # gloveview draws when the hand moves: each tap is followed by a drag.
+        status, _, native = run_native('gloveview', [
+            '--glove', 'mouse', '--keys', 'x{wait 1000}{mouse 360 240}{wait 500}'
+            '{button left down}{wait 300}{mouse 400 240}{wait 1000}{button left up}{wait 300}'
+            '{mouse 360 240}{wait 1000}{Shift+button left down}{wait 500}x'], DATA)
+        self.assertEqual(status, 0)
+        pictures = [read_png(f)[2] for f in native]
+        b = self.open_program('gloveview', ['--glove', 'mouse'], capture='last')
+        self.assertTrue(b.wait_for('hv.running'))
+        time.sleep(0.5)
+        b.key('x')  # leaves the start text for the hand
+        self.assertTrue(b.wait_for('hv.frames >= 1'))
+        b.settle()
+
+        def tap_and_drag(start, end):
+            b.touch('touchStart', {1: self.at(*start)})
+            b.touch('touchEnd', {})
+            b.settle()
+            b.touch('touchStart', {1: self.at(*start)})
+            b.touch('touchMove', {1: self.at(*end)})
+            b.touch('touchEnd', {})
+            b.settle()
+            return b.frames()[-1][3]
+
+        curled = tap_and_drag((360, 240), (400, 240))
+        opened = tap_and_drag((400, 240), (360, 240))
+        self.assertTrue(curled != opened, 'the second tap changed the hand')
+        self.assertTrue(curled in pictures, 'curled as with the button held')
+        self.assertTrue(opened in pictures, 'opened as with the button up')
+        self.assertTrue(pictures.index(curled) < pictures.index(opened))
+
+
+class DataFolder(PageTest):
+    def test_data_moves_into_a_folder_of_the_pages_file_system_or_says_why_not(self):
+        options = ['--tracker', 'sweep', '--time-scale', '20', '--keys', 'txXqy']
+        status, _, native = run_native('handview', options, DATA)
+        self.assertEqual(status, 0)
+        b = self.open_program('handview', ['--data', '/'] + options)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assert_same_pictures(native, b.frames())
+        b = self.open_program('handview', ['--data', '/nowhere'] + options)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertTrue(b.wait_for(
+            'document.getElementById("console").textContent.includes("Thank You!")'))
+        text = b.evaluate('document.getElementById("console").textContent')
+        self.assertTrue(text.startswith('ignoring --data /nowhere: '), text)
+        self.assert_same_pictures(native, b.frames())
 
 
 def main():
