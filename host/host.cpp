@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <vector>
 
-#include "host/fronts/glasses_front.h"
 #include "host/fronts/snapshots.h"
 #include "host/fronts/window.h"
 #include "host/input/key_script.h"
@@ -19,7 +18,7 @@
 #include "host/input/terminal.h"
 #include "host/options.h"
 #include "host/psf_font.h"
-#include "host/version.h"
+#include "host/startup.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 #include "pc/vga.h"
@@ -27,8 +26,6 @@
 host_config host_settings;
 
 namespace {
-
-constexpr const char* version_text = HANDVIEW_VR_VERSION;
 
 std::atomic<bool> windowed{false};
 // Pictures presented so far (either display): the key script's "shown" signal.
@@ -140,17 +137,8 @@ void report_frames_not_written() {
     }
 }
 
-// The glasses, when an option asked for them; they live as long as the process.
-glasses_front* glasses = nullptr;
-std::string program_name_seen;
-
 void host_shutdown() {
-    if (glasses != nullptr) {
-        const std::string note = glasses_unused_note(*glasses, program_name_seen);
-        if (!note.empty()) {
-            std::fprintf(stderr, "%s\n", note.c_str());
-        }
-    }
+    host_report_glasses();
     window_stop();
     terminal_restore();
     report_frames_not_written();
@@ -187,14 +175,6 @@ void make_absolute(std::string* path) {
     }
 }
 
-void enter_data_dir(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::current_path(dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "ignoring --data %s: %s\n", dir.c_str(), ec.message().c_str());
-    }
-}
-
 bool display_present() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -211,17 +191,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     done = true;
     const std::string name =
         program_name != nullptr ? program_name : base_name(argv ? argv[0] : nullptr);
-    for (const std::string& m : parse_host_options(argc, argv, &host_settings)) {
-        std::fprintf(stderr, "%s\n", m.c_str());
-    }
-    if (host_settings.help) {
-        std::fputs(host_usage(name.c_str()).c_str(), stdout);
-        std::exit(0);
-    }
-    if (host_settings.version) {
-        std::printf("%s %s\n", name.c_str(), version_text);
-        std::exit(0);
-    }
+    host_read_options(argc, argv, name, &host_settings);
     if (!host_settings.data_dir.empty()) {
         make_absolute(&host_settings.snapshots_dir);
         make_absolute(&host_settings.capture_dir);
@@ -239,14 +209,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     std::atexit(host_shutdown);
 
     host_input& in = input();
-    if (!host_settings.keys.empty()) {
-        std::string error;
-        if (parse_key_script(host_settings.keys, &in.script.steps, &error)) {
-            in.has_script = !in.script.steps.empty();
-        } else {
-            std::fprintf(stderr, "ignoring --keys: %s\n", error.c_str());
-        }
-    }
+    in.has_script = host_read_key_script(host_settings.keys, &in.script.steps);
 
     bool want_window = host_settings.display == display_choice::window ||
                        (host_settings.display == display_choice::automatic && display_present());
@@ -292,15 +255,8 @@ void host_init(int argc, char** argv, const char* program_name) {
         }
     }
     host_attach_devices(host_settings);
-    if (host_settings.glasses != glasses_mode::off) {
-        // In front of the display and the serial backend chosen above.
-        program_name_seen = name;
-        glasses = new glasses_front;
-        glasses_attach(glasses, host_settings.glasses, &pc_display());
-    }
-    if (!host_settings.data_dir.empty()) {
-        enter_data_dir(host_settings.data_dir);
-    }
+    host_attach_glasses(host_settings.glasses, name);
+    host_enter_data_dir(host_settings.data_dir);
 }
 
 std::string host_model_dir() {

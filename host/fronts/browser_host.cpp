@@ -19,7 +19,6 @@
 #include "host/devices/orientation_tracker.h"
 #include "host/devices/sim_glove.h"
 #include "host/fronts/browser_page.h"
-#include "host/fronts/glasses_front.h"
 #include "host/fronts/layout.h"
 #include "host/fronts/picture.h"
 #include "host/host.h"
@@ -29,7 +28,7 @@
 #include "host/input/pointer.h"
 #include "host/input/script_feeder.h"
 #include "host/options.h"
-#include "host/version.h"
+#include "host/startup.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
 #include "pc/keymap.h"
@@ -246,27 +245,8 @@ void attach_glove(const std::string& value, double time_scale) {
     pc_set_parallel(glove.get());
 }
 
-// The glasses, when an option asked for them; they live as long as the page's program.
-glasses_front* glasses = nullptr;
-std::string program_name_seen;
-
 void host_shutdown() {
-    if (glasses != nullptr) {
-        const std::string note = glasses_unused_note(*glasses, program_name_seen);
-        if (!note.empty()) {
-            std::fprintf(stderr, "%s\n", note.c_str());
-        }
-    }
-}
-
-// The page's file system holds what was packed into the program (handview's hand model
-// at its root); --data moves into one of its folders.
-void enter_data_dir(const std::string& dir) {
-    std::error_code ec;
-    std::filesystem::current_path(dir, ec);
-    if (ec) {
-        std::fprintf(stderr, "ignoring --data %s: %s\n", dir.c_str(), ec.message().c_str());
-    }
+    host_report_glasses();
 }
 
 }  // namespace
@@ -347,17 +327,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     }
     done = true;
     const std::string name = program_name != nullptr ? program_name : "program";
-    for (const std::string& m : parse_host_options(argc, argv, &host_settings)) {
-        std::fprintf(stderr, "%s\n", m.c_str());
-    }
-    if (host_settings.help) {
-        std::fputs(host_usage(name.c_str()).c_str(), stdout);
-        std::exit(0);
-    }
-    if (host_settings.version) {
-        std::printf("%s %s\n", name.c_str(), HANDVIEW_VR_VERSION);
-        std::exit(0);
-    }
+    host_read_options(argc, argv, name, &host_settings);
     pc_set_yield(&yielder);
     if (host_settings.time_scale != 1.0) {
         pc_set_time_scale(host_settings.time_scale);
@@ -372,14 +342,7 @@ void host_init(int argc, char** argv, const char* program_name) {
         }
     }
     page_input& in = input();
-    if (!host_settings.keys.empty()) {
-        std::string error;
-        if (parse_key_script(host_settings.keys, &in.script.steps, &error)) {
-            in.has_script = !in.script.steps.empty();
-        } else {
-            std::fprintf(stderr, "ignoring --keys: %s\n", error.c_str());
-        }
-    }
+    in.has_script = host_read_key_script(host_settings.keys, &in.script.steps);
     last_turn_ms = page_now_ms();
     pc_set_display(&display());
     pc_set_input(&in);
@@ -388,15 +351,10 @@ void host_init(int argc, char** argv, const char* program_name) {
     emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, orientation_event);
     std::atexit(host_shutdown);
     host_attach_devices(host_settings);
-    if (host_settings.glasses != glasses_mode::off) {
-        // In front of the canvas and the serial backend.
-        program_name_seen = name;
-        glasses = new glasses_front;
-        glasses_attach(glasses, host_settings.glasses, &pc_display());
-    }
-    if (!host_settings.data_dir.empty()) {
-        enter_data_dir(host_settings.data_dir);
-    }
+    host_attach_glasses(host_settings.glasses, name);  // in front of the canvas
+    // The page's file system holds what was packed into the program (handview's hand
+    // model at its root); --data moves into one of its folders.
+    host_enter_data_dir(host_settings.data_dir);
 }
 
 // The hand model is packed into the page's file system at its root.

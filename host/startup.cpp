@@ -1,0 +1,75 @@
+// Start-up steps shared by the native host and the browser page.
+#include "host/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "host/fronts/glasses_front.h"
+#include "host/options.h"
+#include "host/version.h"
+#include "pc/vga.h"
+
+namespace {
+
+// The glasses, when an option asked for them; they live as long as the process.
+glasses_front* glasses = nullptr;
+std::string glasses_program;
+
+}  // namespace
+
+void host_read_options(int argc, char** argv, const std::string& name, host_config* config) {
+    for (const std::string& m : parse_host_options(argc, argv, config)) {
+        std::fprintf(stderr, "%s\n", m.c_str());
+    }
+    if (config->help) {
+        std::fputs(host_usage(name.c_str()).c_str(), stdout);
+        std::exit(0);
+    }
+    if (config->version) {
+        std::printf("%s %s\n", name.c_str(), HANDVIEW_VR_VERSION);
+        std::exit(0);
+    }
+}
+
+bool host_read_key_script(const std::string& text, std::vector<key_step>* steps) {
+    if (text.empty()) {
+        return false;
+    }
+    std::string error;
+    if (!parse_key_script(text, steps, &error)) {
+        std::fprintf(stderr, "ignoring --keys: %s\n", error.c_str());
+        steps->clear();
+        return false;
+    }
+    return !steps->empty();
+}
+
+void host_attach_glasses(glasses_mode mode, const std::string& name) {
+    if (mode == glasses_mode::off || glasses != nullptr) {
+        return;
+    }
+    glasses_program = name;
+    glasses = new glasses_front;
+    glasses_attach(glasses, mode, &pc_display());
+}
+
+void host_report_glasses() {
+    if (glasses != nullptr) {
+        const std::string note = glasses_unused_note(*glasses, glasses_program);
+        if (!note.empty()) {
+            std::fprintf(stderr, "%s\n", note.c_str());
+        }
+    }
+}
+
+void host_enter_data_dir(const std::string& dir) {
+    if (dir.empty()) {
+        return;
+    }
+    std::error_code ec;
+    std::filesystem::current_path(dir, ec);
+    if (ec) {
+        std::fprintf(stderr, "ignoring --data %s: %s\n", dir.c_str(), ec.message().c_str());
+    }
+}
