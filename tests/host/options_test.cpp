@@ -211,9 +211,9 @@ TEST(HostOptions, KeyScriptFilesThatCannotBeTaken) {
 TEST(HostOptions, UsageListsEveryOption) {
     const std::string usage = host_usage("handview");
     EXPECT_EQ(usage.rfind("usage: handview [options]", 0), 0u);
-    for (const char* name :
-         {"--display", "--scale", "--fullscreen", "--snapshots", "--every", "--keys", "--font",
-          "--tracker", "--glove", "--serial", "--glasses", "--time-scale", "--data", "--help", "--version"}) {
+    for (const char* name : {"--display", "--scale", "--fullscreen", "--snapshots", "--every",
+                             "--keys", "--font", "--tracker", "--glove", "--serial", "--glasses",
+                             "--time-scale", "--data", "--help", "--version"}) {
         EXPECT_NE(usage.find(name), std::string::npos) << name;
     }
 }
