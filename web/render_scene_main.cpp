@@ -2,7 +2,6 @@
 // (the benchmark scenes, under /scenes) with the viewer's camera and prints the same line
 // as the native render_scene: "frames=F polys=P us_per_frame=X".
 // Arguments (from the page's query string): [--frames F] FILE.plg...
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -35,15 +34,7 @@ int main(int argc, char** argv) {
     if (!load_scene(files, &scene)) {
         return 1;
     }
-    int polys = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (long f = 0; f < frames; ++f) {
-        polys = draw_frame(&scene);
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    const double us = std::chrono::duration<double, std::micro>(stop - start).count() /
-                      static_cast<double>(frames);
-    std::printf("frames=%ld polys=%d us_per_frame=%.2f\n", frames, polys, us);
+    time_frames(&scene, frames);
     free_scene(&scene);
     return 0;
 }

@@ -29,12 +29,13 @@ void filters_per_packet(benchmark::State& state) {
 }
 BENCHMARK(filters_per_packet);
 
-void packet_from_simulated_glove(benchmark::State& state) {
+// Reads one packet a period from a simulated glove made with `options`, with zero-length
+// waits, so that what is timed is the wire model and the driver.
+void read_packets(benchmark::State& state, const sim_glove_options& options) {
     pc_reset();
     glove_reset_state();
     glove_pass_ns = 0;
     int64_t now = 0;
-    sim_glove_options options;
     sim_glove glove(options, [&now] { return now; });
     pc_set_parallel(&glove);
     glove_init(1, nullptr);
@@ -49,32 +50,20 @@ void packet_from_simulated_glove(benchmark::State& state) {
     pc_set_parallel(nullptr);
     glove_pass_ns = 1000;
 }
+
+void packet_from_simulated_glove(benchmark::State& state) {
+    read_packets(state, sim_glove_options{});
+}
 BENCHMARK(packet_from_simulated_glove);
 
 // The same with the mouse glove: the live pointer read and mapped at every packet.
 void packet_from_mouse_glove(benchmark::State& state) {
-    pc_reset();
-    glove_reset_state();
-    glove_pass_ns = 0;
     pointer_reset();
     pointer_move(480, 120, 640, 480);
-    int64_t now = 0;
     sim_glove_options options;
     std::string error;
     mouse_glove_parse_settings("", &options, &error);
-    sim_glove glove(options, [&now] { return now; });
-    pc_set_parallel(&glove);
-    glove_init(1, nullptr);
-    GLOVE_DATA g;
-    for (auto _ : state) {
-        now += 20000000;  // one packet period
-        if (glove_ready() == 1) {
-            glove_read(&g);
-        }
-        benchmark::DoNotOptimize(g);
-    }
-    pc_set_parallel(nullptr);
-    glove_pass_ns = 1000;
+    read_packets(state, options);
 }
 BENCHMARK(packet_from_mouse_glove);
 

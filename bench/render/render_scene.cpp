@@ -1,7 +1,6 @@
 // render_scene [--frames F] [--png OUT.png] FILE.plg...: draws the files with the viewer's
 // camera F times (default 2000) on one thread and prints
 // "frames=F polys=P us_per_frame=X", P being the polygons drawn in the last frame.
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -66,14 +65,7 @@ int main(int argc, char** argv) {
     if (!load_scene(files, &scene)) {
         return 1;
     }
-    int polys = 0;
-    const auto start = std::chrono::steady_clock::now();
-    for (long f = 0; f < frames; ++f) {
-        polys = draw_frame(&scene);
-    }
-    const auto stop = std::chrono::steady_clock::now();
-    const double us = std::chrono::duration<double, std::micro>(stop - start).count() / frames;
-    std::printf("frames=%ld polys=%d us_per_frame=%.2f\n", frames, polys, us);
+    time_frames(&scene, frames);
     int status = 0;
     if (!png.empty() && !write_last_frame(png)) {
         status = 1;

@@ -1,6 +1,7 @@
 // Loading and drawing the benchmark scenes.
 #include "scene.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "colour/colour.h"
@@ -90,4 +91,16 @@ int draw_frame(BENCH_SCENE* scene) {
     render(&scene->list, &scene->view);
     set_vidpage(scene->page, 0);
     return npols;
+}
+
+void time_frames(BENCH_SCENE* scene, long frames) {
+    int polys = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (long f = 0; f < frames; ++f) {
+        polys = draw_frame(scene);
+    }
+    const auto stop = std::chrono::steady_clock::now();
+    const double us = std::chrono::duration<double, std::micro>(stop - start).count() /
+                      static_cast<double>(frames);
+    std::printf("frames=%ld polys=%d us_per_frame=%.2f\n", frames, polys, us);
 }

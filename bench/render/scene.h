@@ -33,3 +33,7 @@ void free_scene(BENCH_SCENE* scene);
 // One frame: clear the next of pages 0..2, draw on it, show it. Returns the number of
 // polygons drawn.
 int draw_frame(BENCH_SCENE* scene);
+
+// Draws `frames` frames and prints "frames=F polys=P us_per_frame=X" on standard output:
+// the line render_scene gives, natively and in the browser.
+void time_frames(BENCH_SCENE* scene, long frames);
