@@ -30,6 +30,19 @@ uint32_t ticks_over(int ms) {
     return bios_ticks() - first;
 }
 
+// Attaches a device for one test and, when the test ends, stops the glove interrupt
+// before the device goes away (declared after the device, so destroyed before it): the
+// timer thread must never write to a device that no longer exists.
+struct attached_port {
+    explicit attached_port(parallel_backend* port) { pc_set_parallel(port); }
+    ~attached_port() {
+        glove_quit();
+        pc_set_parallel(nullptr);
+    }
+    attached_port(const attached_port&) = delete;
+    attached_port& operator=(const attached_port&) = delete;
+};
+
 class glove_timer : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -98,7 +111,7 @@ TEST_F(glove_timer, waits_and_calibration_follow_the_time_scale) {
 
 TEST_F(glove_timer, no_glove_keeps_the_last_record_and_resends_the_command) {
     recording_port wire;  // answers 0xFF to every latch: no header ever
-    pc_set_parallel(&wire);
+    const attached_port attach(&wire);
     glove_init(3, nullptr);
     EXPECT_EQ(count_commands(wire.writes()), 1);
     GLOVE_DATA g;
@@ -124,7 +137,7 @@ TEST_F(glove_timer, packets_from_the_simulated_glove) {
     std::string error;
     ASSERT_TRUE(sim_glove_parse_script("0 10 -20 30 4 0x81 0xFF\n", &options.script, &error));
     sim_glove glove(options, sim_glove_steady_clock(scale));
-    pc_set_parallel(&glove);
+    const attached_port attach(&glove);
     interrupt_callbacks = 0;
     glove_init(3, on_packet);
     EXPECT_TRUE(glove.high_resolution());
@@ -160,7 +173,7 @@ TEST_F(glove_timer, recovery_inside_the_interrupt) {
     // Off from 1 s to 3 s of PC time; 501 ticks without a header take 9.2 s.
     ASSERT_TRUE(sim_glove_parse_settings("off=1+2", &options, &error)) << error;
     sim_glove glove(options, sim_glove_steady_clock(scale));
-    pc_set_parallel(&glove);
+    const attached_port attach(&glove);
     glove_init(3, nullptr);
     GLOVE_DATA g;
     for (int i = 0; i < 800 && glove.commands_decoded() < 2; ++i) {
