@@ -242,6 +242,9 @@ void host_init(int argc, char** argv, const char* program_name) {
             h.writer.dir = host_settings.snapshots_dir;
         }
         pc_set_display(&h);
+        if (!host_settings.capture_dir.empty()) {
+            std::fprintf(stderr, "--capture-window is for windowed runs: no frames written\n");
+        }
     }
     pc_set_input(&in);
     if (!host_settings.font_file.empty()) {

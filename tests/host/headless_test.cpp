@@ -119,6 +119,20 @@ TEST(HostHeadless, FolderThatCannotBeMadeIsReportedOnce) {
     remove_dir(dir);
 }
 
+// Window captures asked for in a headless run are said to be left out, not silently dropped.
+TEST(HostHeadless, WindowCapturesInAHeadlessRunAreReported) {
+    const std::string dir = make_temp_dir("host-nocapture");
+    ASSERT_FALSE(dir.empty());
+    std::string err;
+    const program_result r = run_program(
+        PAGESHOW, {"--display", "headless", "--capture-window", dir + "/shots"}, {}, &err);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(count_of(err, "--capture-window is for windowed runs: no frames written\n"), 1u)
+        << err;
+    EXPECT_FALSE(std::filesystem::exists(dir + "/shots"));
+    remove_dir(dir);
+}
+
 TEST(HostHeadless, AutoWithoutAWorkingDisplayIsHeadless) {
     const std::string dir = make_temp_dir("host-auto");
     ASSERT_FALSE(dir.empty());
