@@ -48,16 +48,18 @@ void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
             }
         }
         for (;;) {
-            do {
+            --j;
+            while (j->key < pivot) {
                 --j;
-            } while (j->key < pivot);
+            }
             if (i >= j) {
                 break;
             }
             exchange(i, j);
-            do {
+            ++i;
+            while (i->key > pivot) {
                 ++i;
-            } while (i->key > pivot);
+            }
         }
         exchange(lo, j);
         if (j > lo + 1) {
