@@ -13,6 +13,7 @@
 #include "display/glue.h"
 #include "math/fixed.h"
 #include "math/tables.h"
+#include "render/depth_sort.h"
 #include "render/frame.h"
 #include "render/hooks.h"
 
@@ -73,41 +74,6 @@ void append(SORT_ENTRY* list, void* ref, int32_t key, uint8_t is_object) {
     list[npols].key = key;
     list[npols].is_object = is_object;
     ++npols;
-}
-
-// Partition-exchange sort of list[lo..hi] by key, largest first. The exact steps fix the
-// order of equal keys.
-void sort_range(SORT_ENTRY* list, int lo, int hi) {
-    while (lo < hi) {
-        const int32_t pivot = list[lo].key;
-        int i = lo;
-        int j = hi + 1;
-        for (;;) {
-            do {
-                ++i;
-            } while (i <= hi && list[i].key > pivot);
-            do {
-                --j;
-            } while (list[j].key < pivot);
-            if (i < j) {
-                const SORT_ENTRY t = list[i];
-                list[i] = list[j];
-                list[j] = t;
-            } else {
-                break;
-            }
-        }
-        const SORT_ENTRY t = list[lo];
-        list[lo] = list[j];
-        list[j] = t;
-        if (j - 1 > lo) {
-            sort_range(list, lo, j - 1);
-        }
-        if (!(j + 1 < hi)) {
-            return;
-        }
-        lo = j + 1;
-    }
 }
 
 // Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.

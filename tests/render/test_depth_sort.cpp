@@ -1,0 +1,174 @@
+// The depth sort: the same permutation as the plain partition-exchange sort below (kept
+// here as the reference) for every input, ties included, and nothing outside the range
+// touched.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "render/depth_sort.h"
+
+namespace {
+
+// The sort as first written, index by index: its steps define the order of equal keys.
+void reference_sort(SORT_ENTRY* list, int lo, int hi) {
+    while (lo < hi) {
+        const int32_t pivot = list[lo].key;
+        int i = lo;
+        int j = hi + 1;
+        for (;;) {
+            do {
+                ++i;
+            } while (i <= hi && list[i].key > pivot);
+            do {
+                --j;
+            } while (list[j].key < pivot);
+            if (i < j) {
+                const SORT_ENTRY t = list[i];
+                list[i] = list[j];
+                list[j] = t;
+            } else {
+                break;
+            }
+        }
+        const SORT_ENTRY t = list[lo];
+        list[lo] = list[j];
+        list[j] = t;
+        if (j - 1 > lo) {
+            reference_sort(list, lo, j - 1);
+        }
+        if (!(j + 1 < hi)) {
+            return;
+        }
+        lo = j + 1;
+    }
+}
+
+constexpr int guard = 3;  // entries kept below the sorted range
+
+// The list: guards holding the largest key, which a scan leaving the range downwards would
+// stop on and carry in, then keys[] up to the very end of the storage, so that a read past
+// the range's last entry is caught by the address sanitizer.
+std::vector<SORT_ENTRY> entries_with_guards(const std::vector<int32_t>& keys,
+                                            std::vector<int>& tags) {
+    tags.resize(static_cast<size_t>(guard) + keys.size());
+    std::vector<SORT_ENTRY> list(tags.size());
+    for (size_t k = 0; k < list.size(); ++k) {
+        list[k].ref = &tags[k];
+        list[k].key = k < guard ? std::numeric_limits<int32_t>::max() : keys[k - guard];
+        list[k].is_object = static_cast<uint8_t>(k % 2);
+    }
+    return list;
+}
+
+// Sorts keys by both sorts and reports the first position where they differ.
+::testing::AssertionResult same_permutation(const std::vector<int32_t>& keys) {
+    std::vector<int> tags;
+    std::vector<SORT_ENTRY> want = entries_with_guards(keys, tags);
+    std::vector<SORT_ENTRY> got = want;
+    const int lo = guard;
+    const int hi = guard + static_cast<int>(keys.size()) - 1;
+    reference_sort(want.data(), lo, hi);
+    sort_range(got.data(), lo, hi);
+    for (size_t k = 0; k < want.size(); ++k) {
+        if (got[k].ref != want[k].ref || got[k].key != want[k].key ||
+            got[k].is_object != want[k].is_object) {
+            return ::testing::AssertionFailure()
+                   << "n=" << keys.size() << ": entry " << static_cast<int>(k) - guard << " is tag "
+                   << static_cast<const int*>(got[k].ref) - tags.data() << " (key " << got[k].key
+                   << "), the reference has tag "
+                   << static_cast<const int*>(want[k].ref) - tags.data() << " (key " << want[k].key
+                   << ")";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST(DepthSort, EveryTiePatternOfUpToSevenEntries) {
+    // All n^n key lists over n values cover every pattern of ties and order.
+    for (int n = 0; n <= 7; ++n) {
+        std::vector<int32_t> keys(static_cast<size_t>(n), 0);
+        for (;;) {
+            ASSERT_TRUE(same_permutation(keys));
+            int d = 0;
+            while (d < n && ++keys[static_cast<size_t>(d)] == n) {
+                keys[static_cast<size_t>(d)] = 0;
+                ++d;
+            }
+            if (d == n) {
+                break;
+            }
+        }
+    }
+}
+
+TEST(DepthSort, RandomListsWithManyTies) {
+    struct Shape {
+        const char* name;
+        int32_t (*key)(std::mt19937& rng, int i, int n, int32_t range);
+    };
+    const Shape shapes[] = {
+        {"random",
+         [](std::mt19937& rng, int, int, int32_t range) {
+             return static_cast<int32_t>(rng() % static_cast<uint32_t>(range));
+         }},
+        {"rising",
+         [](std::mt19937& rng, int i, int n, int32_t range) {
+             return static_cast<int32_t>(static_cast<int64_t>(i) * range / n +
+                                         static_cast<int32_t>(rng() % 2));
+         }},
+        {"falling",
+         [](std::mt19937& rng, int i, int n, int32_t range) {
+             return static_cast<int32_t>(static_cast<int64_t>(n - i) * range / n +
+                                         static_cast<int32_t>(rng() % 2));
+         }},
+        // Rings of a sphere: each ring's keys fall then rise again.
+        {"rings",
+         [](std::mt19937& rng, int i, int, int32_t range) {
+             const int r = i % 16;
+             return static_cast<int32_t>((r < 8 ? 8 - r : r - 7) * (range / 8 + 1) +
+                                         static_cast<int32_t>(rng() % 3));
+         }},
+        // Faces of boxes: a few depths repeated in a short cycle.
+        {"boxes",
+         [](std::mt19937& rng, int i, int, int32_t range) {
+             return static_cast<int32_t>((i % 3 == 2 ? 0 : range) +
+                                         static_cast<int32_t>(rng() % 2));
+         }},
+    };
+    const int32_t ranges[] = {1, 2, 3, 5, 12, 45, 1000, 1 << 30};
+    std::mt19937 rng(16);
+    for (const Shape& shape : shapes) {
+        for (const int32_t range : ranges) {
+            for (int n : {8, 9, 10, 13, 16, 17, 31, 64, 100, 348, 648, 1500}) {
+                for (int rep = 0; rep < 4; ++rep) {
+                    std::vector<int32_t> keys(static_cast<size_t>(n));
+                    for (int i = 0; i < n; ++i) {
+                        keys[static_cast<size_t>(i)] = shape.key(rng, i, n, range);
+                    }
+                    ASSERT_TRUE(same_permutation(keys)) << shape.name << ", range " << range;
+                }
+            }
+        }
+    }
+}
+
+TEST(DepthSort, ExtremeKeys) {
+    const int32_t lo = std::numeric_limits<int32_t>::min();
+    const int32_t hi = std::numeric_limits<int32_t>::max();
+    std::mt19937 rng(7);
+    for (int n : {2, 3, 5, 20, 200}) {
+        std::vector<int32_t> keys(static_cast<size_t>(n));
+        for (int rep = 0; rep < 20; ++rep) {
+            for (int32_t& k : keys) {
+                const uint32_t r = rng() % 4;
+                k = r == 0 ? lo : r == 1 ? hi : r == 2 ? 0 : -1;
+            }
+            ASSERT_TRUE(same_permutation(keys));
+        }
+    }
+}
+
+}  // namespace
