@@ -21,7 +21,7 @@ namespace {
 inline void exchange(SORT_ENTRY* a, SORT_ENTRY* b) {
     unsigned char t[sizeof(SORT_ENTRY)];
     std::memcpy(t, a, sizeof t);
-    std::memcpy(a, b, sizeof t);
+    std::memmove(a, b, sizeof t);  // a and b may be the same entry
     std::memcpy(b, t, sizeof t);
 }
 
