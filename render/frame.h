@@ -112,6 +112,21 @@ inline bool arena_push_corner(PROJ_VERTEX* p) {
     return true;
 }
 
+// Appends count corners at once; the same outcome as count arena_push_corner calls, the
+// first refusal ending the run.
+inline bool arena_push_corners(PROJ_VERTEX* const* p, int count) {
+    if (arena.low + (arena.corners_open + count) * corner_bytes > arena.high) {
+        arena.room = 0;
+        return false;
+    }
+    PROJ_VERTEX** to = &arena.corner_pool[arena.ncorner + arena.corners_open];
+    for (int k = 0; k < count; ++k) {
+        to[k] = p[k];
+    }
+    arena.corners_open += count;
+    return true;
+}
+
 // Accepts the open corner list: the low mark passes over it.
 inline void arena_accept_corners() {
     arena.low += arena.corners_open * corner_bytes;
@@ -128,8 +143,15 @@ void load_frame_constants(const VIEW* v);
 int object_test(const OBJECT* obj);
 int32_t object_depth(const int32_t p[3]);
 bool back_face(const POLY* p);
-bool depth_pass(POLY* p);
+// Depth and depth code of every corner not yet seen this frame. False when all corners are
+// nearer than the near plane or all beyond the far one; any_near is set when some are near.
+bool depth_pass(POLY* p, uint8_t* any_near);
+// The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
+// The same for a polygon with no corner nearer than the near plane and at most
+// clip_list_capacity corners: every corner goes in as it is, and deepest is the largest
+// corner depth.
+bool gather_in_front(POLY* p, CLIP_LIST* list, int32_t* deepest);
 // Runs the four-stage edge clipper over the clip list, writing the output corners into
 // the arena's open corner list. Returns the number of output points, or -1 when the
 // outline would exceed the point buffer or the arena (the polygon is then dropped).

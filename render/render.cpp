@@ -144,30 +144,44 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     if (n >= 3 && back_face(p)) {
         return;
     }
-    if (!depth_pass(p)) {
+    uint8_t any_near = 0;
+    if (!depth_pass(p, &any_near)) {
         return;
     }
     // One clip list serves every polygon (gather empties it): no 20 entries to clear each
     // time.
     static CLIP_LIST clip;
-    if (!gather(p, &clip)) {
-        return;
-    }
-    VISPOLY* vp = arena_new_vispoly();
-    if (vp == nullptr) {
-        return;
+    VISPOLY* vp = nullptr;
+    int32_t key = 0;
+    if (!any_near && n <= clip_list_capacity) {
+        // The common case: every corner in front of the near plane.
+        int32_t deepest = 0;
+        if (!gather_in_front(p, &clip, &deepest)) {
+            return;
+        }
+        vp = arena_new_vispoly();
+        if (vp == nullptr) {
+            return;
+        }
+        key = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) ? depth_key(clip) : deepest;
+    } else {
+        if (!gather(p, &clip)) {
+            return;
+        }
+        vp = arena_new_vispoly();
+        if (vp == nullptr) {
+            return;
+        }
+        key = depth_key(clip);
     }
     vp->poly = p;
-    const int32_t key = depth_key(clip);
     vp->sort_depth = key;
     int count;
     if (clip.or_code == 0) {
         count = clip.count;
-        for (int k = 0; k < clip.count; ++k) {
-            if (!arena_push_corner(clip.entries[k])) {
-                arena_drop_corners();
-                return;
-            }
+        if (!arena_push_corners(clip.entries, count)) {
+            arena_drop_corners();
+            return;
         }
     } else {
         count = clip_polygon(&clip);
