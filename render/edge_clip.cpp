@@ -83,6 +83,7 @@ PROJ_VERTEX* intersection(int s, const PROJ_VERTEX* a, const PROJ_VERTEX* b) {
             n->vz = interpolate(from->vz, to->vz, t, d);
         }
     }
+    set_pixel_position(n);
     return n;
 }
 

@@ -139,6 +139,18 @@ inline void arena_drop_corners() {
     arena.corners_open = 0;
 }
 
+// Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.
+inline int16_t to_pixel(int32_t quarters) {
+    const uint16_t q = static_cast<uint16_t>(static_cast<uint16_t>(quarters) + 2u);
+    return static_cast<int16_t>(q >> 2);
+}
+
+// Sets the whole-pixel position of a point from its sx and sy.
+inline void set_pixel_position(PROJ_VERTEX* p) {
+    p->px = to_pixel(p->sx);
+    p->py = to_pixel(p->sy);
+}
+
 void load_frame_constants(const VIEW* v);
 int object_test(const OBJECT* obj);
 int32_t object_depth(const int32_t p[3]);

@@ -98,6 +98,7 @@ void project(PROJ_VERTEX* p) {
     if (p->sy < frame.T4) {
         code |= OUT_TOP;
     }
+    set_pixel_position(p);
     p->outcode = code;
     p->projected = 1;
 }

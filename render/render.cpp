@@ -6,8 +6,10 @@
 // key and a display colour; objects marked SORT_BY_OBJECT take a single entry in the
 // first list and are expanded, their polygons sorted among themselves, in the second;
 // then draw the second list in order, farthest first.
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "colour/colour.h"
 #include "display/glue.h"
@@ -110,12 +112,6 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
     }
 }
 
-// Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.
-int16_t to_pixel(int32_t quarters) {
-    const uint16_t q = static_cast<uint16_t>(static_cast<uint16_t>(quarters) + 2u);
-    return static_cast<int16_t>(q >> 2);
-}
-
 int32_t depth_key(const CLIP_LIST& clip) {
     if (current_sorting & SORT_AVERAGE) {
         int32_t sum = 0;
@@ -194,6 +190,28 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     arena_accept_corners();
     vp->display_color = render_hooks.poly_color(p, p->color, key);
     append(list, vp, key, 0);
+}
+
+// submit_poly for a record that render made: its corners carry their whole-pixel
+// positions already, copied as they are (in reverse for a mirrored view).
+static_assert(offsetof(PROJ_VERTEX, py) == offsetof(PROJ_VERTEX, px) + sizeof(int16_t),
+              "a point's pixel position is one x, y pair");
+void submit_listed(const VISPOLY* vp, int32_t key, bool reverse) {
+    const int count = vp->count;
+    if (count < 1 || count > render_max_outline) {
+        return;
+    }
+    PROJ_VERTEX* const* corners = vp->corners;
+    if (reverse) {
+        for (int k = 0; k < count; ++k) {
+            std::memcpy(&point_buffer[2 * k], &corners[count - 1 - k]->px, 2 * sizeof(int16_t));
+        }
+    } else {
+        for (int k = 0; k < count; ++k) {
+            std::memcpy(&point_buffer[2 * k], &corners[k]->px, 2 * sizeof(int16_t));
+        }
+    }
+    render_hooks.render_poly(count, point_buffer, vp->display_color, key);
 }
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
@@ -306,6 +324,8 @@ void render(OBJLIST* list, VIEW* view) {
         }
     }
 
+    // Only 0 (no mirror) and 3 (both) keep the stored order; every other value reverses it.
+    const bool reverse = frame.orientation != 0 && frame.orientation != 3;
     render_hooks.setup_blitter();
     // The records are read in depth order, from all over the arena, after the fills have
     // pushed them out of the first-level cache: the next ones are asked for early.
@@ -319,7 +339,7 @@ void render(OBJLIST* list, VIEW* view) {
                 __builtin_prefetch(ahead->corners[k]);
             }
         }
-        submit_poly(static_cast<VISPOLY*>(vispolys[i].ref), vispolys[i].key);
+        submit_listed(static_cast<const VISPOLY*>(vispolys[i].ref), vispolys[i].key, reverse);
     }
     render_hooks.reset_blitter();
 }
