@@ -282,6 +282,7 @@ void render(OBJLIST* list, VIEW* view) {
     set_light_position(view->lx, view->ly, view->lz);
 
     // First pass.
+    bool any_object = false;  // an object sorted as a unit is listed
     npols = 0;
     arena.room = 1;
     for (OBJECT* obj = list != nullptr ? list->first : nullptr; obj != nullptr; obj = obj->next) {
@@ -290,6 +291,7 @@ void render(OBJLIST* list, VIEW* view) {
         }
         current_sorting = obj->sorting;
         if (obj->sorting & SORT_BY_OBJECT) {
+            any_object = true;
             append(visobjs, obj, object_depth(obj->world_sort_point), 1);
         } else {
             process_object(obj, visobjs);
@@ -302,10 +304,16 @@ void render(OBJLIST* list, VIEW* view) {
         sort_range(visobjs, 0, npols - 1);
     }
 
-    // Second pass.
+    // Second pass. With no object to expand it would copy the first list entry by entry:
+    // the two lists change places instead.
     const int n = npols;
-    npols = 0;
-    for (int i = 0; i < n; ++i) {
+    if (!any_object) {
+        SORT_ENTRY* const first = visobjs;
+        visobjs = vispolys;
+        vispolys = first;
+    }
+    npols = any_object ? 0 : static_cast<int16_t>(n);
+    for (int i = 0; any_object && i < n; ++i) {
         const SORT_ENTRY e = visobjs[i];
         if (!e.is_object) {
             append(vispolys, e.ref, e.key, 0);
