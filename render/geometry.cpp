@@ -7,6 +7,7 @@
 // the wrapping helpers of math/fixed.h. Interpolations use exact 64-bit differences and
 // 128-bit products, so an interpolated value always lies between its two endpoints.
 #include <cstdint>
+#include <cstring>
 
 #include "math/fixed.h"
 #include "render/frame.h"
@@ -298,7 +299,8 @@ bool depth_pass(POLY* p, uint8_t* any_near) {
     return all != Z_NEAR && all != Z_FAR;
 }
 
-bool gather_in_front(POLY* p, CLIP_LIST* list, int32_t* deepest) {
+bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
+                     int32_t* deepest) {
     const int n = p->npoints;
     VERTEX** P = p->points;
     uint8_t or_code = 0;
@@ -320,7 +322,8 @@ bool gather_in_front(POLY* p, CLIP_LIST* list, int32_t* deepest) {
         or_code |= q->outcode;
         and_code &= q->outcode;
         deep = q->vz > deep ? q->vz : deep;
-        list->entries[k] = q;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
     }
     list->count = n;
     list->or_code = or_code;

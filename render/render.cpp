@@ -6,10 +6,8 @@
 // key and a display colour; objects marked SORT_BY_OBJECT take a single entry in the
 // first list and are expanded, their polygons sorted among themselves, in the second;
 // then draw the second list in order, farthest first.
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "colour/colour.h"
 #include "display/glue.h"
@@ -47,7 +45,8 @@ namespace {
 struct ARENA_BLOCK {
     PROJ_VERTEX proj[max_proj_vertices];
     VISPOLY vispoly[max_vispolys];
-    PROJ_VERTEX* corner[max_corners];
+    PROJ_VERTEX* corner[max_corners + corner_pool_slack];
+    int16_t pixel[2 * (max_corners + corner_pool_slack)];
 };
 
 ARENA_BLOCK* arena_block = nullptr;
@@ -149,17 +148,27 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     static CLIP_LIST clip;
     VISPOLY* vp = nullptr;
     int32_t key = 0;
-    if (!any_near && n <= clip_list_capacity) {
-        // The common case: every corner in front of the near plane.
+    bool in_place = false;  // the corner list and its pixel outline are written already
+    if (!any_near && n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        // The common case: every corner in front of the near plane, gathered straight into
+        // the open corner list.
+        PROJ_VERTEX** corners = arena_corner_space();
         int32_t deepest = 0;
-        if (!gather_in_front(p, &clip, &deepest)) {
+        if (!gather_in_front(p, corners, arena_pixel_space(), &clip, &deepest)) {
             return;
         }
         vp = arena_new_vispoly();
         if (vp == nullptr) {
             return;
         }
-        key = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) ? depth_key(clip) : deepest;
+        const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+        in_place = clip.or_code == 0;
+        if (!in_place || !keyed_by_depth) {
+            for (int k = 0; k < n; ++k) {
+                clip.entries[k] = corners[k];
+            }
+        }
+        key = keyed_by_depth ? deepest : depth_key(clip);
     } else {
         if (!gather(p, &clip)) {
             return;
@@ -173,11 +182,19 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     vp->poly = p;
     vp->sort_depth = key;
     int count;
-    if (clip.or_code == 0) {
+    if (in_place) {
         count = clip.count;
-        if (!arena_push_corners(clip.entries, count)) {
+        if (!arena_push_written_corners(count)) {
             arena_drop_corners();
             return;
+        }
+    } else if (clip.or_code == 0) {
+        count = clip.count;
+        for (int k = 0; k < count; ++k) {
+            if (!arena_push_corner(clip.entries[k])) {
+                arena_drop_corners();
+                return;
+            }
         }
     } else {
         count = clip_polygon(&clip);
@@ -192,26 +209,22 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     append(list, vp, key, 0);
 }
 
-// submit_poly for a record that render made: its corners carry their whole-pixel
-// positions already, copied as they are (in reverse for a mirrored view).
-static_assert(offsetof(PROJ_VERTEX, py) == offsetof(PROJ_VERTEX, px) + sizeof(int16_t),
-              "a point's pixel position is one x, y pair");
+// submit_poly for a record that render made: its pixel outline is in the arena already,
+// handed over as it is (copied in reverse for a mirrored view).
 void submit_listed(const VISPOLY* vp, int32_t key, bool reverse) {
     const int count = vp->count;
     if (count < 1 || count > render_max_outline) {
         return;
     }
-    PROJ_VERTEX* const* corners = vp->corners;
+    const int16_t* pixels = arena_pixels(vp);
     if (reverse) {
         for (int k = 0; k < count; ++k) {
-            std::memcpy(&point_buffer[2 * k], &corners[count - 1 - k]->px, 2 * sizeof(int16_t));
+            point_buffer[2 * k] = pixels[2 * (count - 1 - k)];
+            point_buffer[2 * k + 1] = pixels[2 * (count - 1 - k) + 1];
         }
-    } else {
-        for (int k = 0; k < count; ++k) {
-            std::memcpy(&point_buffer[2 * k], &corners[k]->px, 2 * sizeof(int16_t));
-        }
+        pixels = point_buffer;
     }
-    render_hooks.render_poly(count, point_buffer, vp->display_color, key);
+    render_hooks.render_poly(count, pixels, vp->display_color, key);
 }
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
@@ -254,6 +267,7 @@ int16_t setup_render() {
     arena.proj_pool = arena_block->proj;
     arena.vispoly_pool = arena_block->vispoly;
     arena.corner_pool = arena_block->corner;
+    arena.pixel_pool = arena_block->pixel;
     arena_reset();
     npols = 0;
     fill_sqrt();
@@ -266,6 +280,7 @@ void reset_render() {
     arena.proj_pool = nullptr;
     arena.vispoly_pool = nullptr;
     arena.corner_pool = nullptr;
+    arena.pixel_pool = nullptr;
     release(arena_block);
     arena_block = nullptr;
     release(vispolys);
@@ -342,10 +357,7 @@ void render(OBJLIST* list, VIEW* view) {
             __builtin_prefetch(vispolys[i + 4].ref);
         }
         if (i + 2 < npols) {
-            const VISPOLY* ahead = static_cast<const VISPOLY*>(vispolys[i + 2].ref);
-            for (int k = 0; k < ahead->count; ++k) {
-                __builtin_prefetch(ahead->corners[k]);
-            }
+            __builtin_prefetch(arena_pixels(static_cast<const VISPOLY*>(vispolys[i + 2].ref)));
         }
         submit_listed(static_cast<const VISPOLY*>(vispolys[i].ref), vispolys[i].key, reverse);
     }
