@@ -19,6 +19,10 @@ struct CLIPPER {
     STAGE_STATE stage[STAGES];
     int count = 0;
     bool failed = false;
+    // next[s]: the stage after s that has work to do (STAGES: the output). A stage whose
+    // edge no corner lies beyond passes every point on as it is, since every point made by
+    // the stages before it lies between two points that reached them; it is left out.
+    int next[STAGES] = {};
 };
 
 bool outside(int s, const PROJ_VERTEX* p) {
@@ -83,6 +87,7 @@ PROJ_VERTEX* intersection(int s, const PROJ_VERTEX* a, const PROJ_VERTEX* b) {
             n->vz = interpolate(from->vz, to->vz, t, d);
         }
     }
+    set_pixel_position(n);
     return n;
 }
 
@@ -100,10 +105,10 @@ void emit(CLIPPER* c, PROJ_VERTEX* p) {
 void feed_point(CLIPPER* c, int s, PROJ_VERTEX* p);
 
 void pass_on(CLIPPER* c, int s, PROJ_VERTEX* p) {
-    if (s + 1 == STAGES) {
+    if (c->next[s] == STAGES) {
         emit(c, p);
     } else {
-        feed_point(c, s + 1, p);
+        feed_point(c, c->next[s], p);
     }
 }
 
@@ -147,8 +152,8 @@ void feed_end(CLIPPER* c, int s) {
     if (st.previous != nullptr && outside(s, st.first) != outside(s, st.previous)) {
         pass_intersection(c, s, st.first, st.previous);
     }
-    if (s + 1 < STAGES) {
-        feed_end(c, s + 1);
+    if (c->next[s] < STAGES) {
+        feed_end(c, c->next[s]);
     }
 }
 
@@ -156,11 +161,24 @@ void feed_end(CLIPPER* c, int s) {
 
 int clip_polygon(const CLIP_LIST* list) {
     CLIPPER c;
-    for (int k = 0; k < list->count; ++k) {
-        feed_point(&c, TOP, list->entries[k]);
+    // The stages in order, each with the outcode bit of its edge.
+    constexpr uint8_t edge_bit[STAGES] = {OUT_TOP, OUT_RIGHT, OUT_BOTTOM, OUT_LEFT};
+    int first = STAGES;
+    for (int s = STAGES - 1; s >= 0; --s) {
+        c.next[s] = first;
+        if ((list->or_code & edge_bit[s]) != 0) {
+            first = s;
+        }
     }
-    if (list->count > 2) {
-        feed_end(&c, TOP);
+    for (int k = 0; k < list->count; ++k) {
+        if (first == STAGES) {
+            emit(&c, list->entries[k]);
+        } else {
+            feed_point(&c, first, list->entries[k]);
+        }
+    }
+    if (list->count > 2 && first < STAGES) {
+        feed_end(&c, first);
     }
     return c.failed ? -1 : c.count;
 }

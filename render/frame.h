@@ -2,7 +2,9 @@
 // constants, the frame arena and the clip list. Nothing outside render/ includes this.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "render/render.h"
 
@@ -38,6 +40,8 @@ inline constexpr int32_t max_proj_vertices = arena_bytes / proj_vertex_bytes;
 inline constexpr int32_t max_vispolys = arena_bytes / vispoly_bytes;
 inline constexpr int32_t max_corners = arena_bytes / corner_bytes;
 
+inline constexpr int clip_list_capacity = 20;  // entries of a clip list
+
 struct ARENA {
     int32_t low = 0;           // low mark: VISPOLY records and corner lists grow up from 0
     int32_t high = 0;          // high mark: PROJ_VERTEX records grow down from arena_bytes
@@ -49,10 +53,16 @@ struct ARENA {
     int32_t nvispoly = 0;
     PROJ_VERTEX** corner_pool = nullptr;
     int32_t ncorner = 0;  // corners accepted so far (start of the open corner list)
+    // The whole-pixel x, y of each corner in corner_pool, side by side with it: the outline
+    // that the display hooks are handed.
+    int16_t* pixel_pool = nullptr;
 };
 
+// Entries of room in the corner and pixel pools past what the accounting allows, so that
+// a whole clip list may be written at the open corner list before it is pushed.
+inline constexpr int32_t corner_pool_slack = clip_list_capacity;
+
 // The clip list of the polygon in progress.
-inline constexpr int clip_list_capacity = 20;
 struct CLIP_LIST {
     PROJ_VERTEX* entries[clip_list_capacity] = {};
     int count = 0;
@@ -107,8 +117,30 @@ inline bool arena_push_corner(PROJ_VERTEX* p) {
         arena.room = 0;
         return false;
     }
-    arena.corner_pool[arena.ncorner + arena.corners_open] = p;
+    const int32_t at = arena.ncorner + arena.corners_open;
+    arena.corner_pool[at] = p;
+    std::memcpy(&arena.pixel_pool[2 * at], &p->px, 2 * sizeof(int16_t));
     ++arena.corners_open;
+    return true;
+}
+
+// Where the open corner list goes on, and its pixel outline.
+inline PROJ_VERTEX** arena_corner_space() {
+    return &arena.corner_pool[arena.ncorner + arena.corners_open];
+}
+inline int16_t* arena_pixel_space() {
+    return &arena.pixel_pool[2 * (arena.ncorner + arena.corners_open)];
+}
+
+// Pushes count corners (at most corner_pool_slack) already written, with their pixel
+// positions, at arena_corner_space and arena_pixel_space: the same outcome as count
+// arena_push_corner calls, the first refusal ending the run.
+inline bool arena_push_written_corners(int count) {
+    if (arena.low + (arena.corners_open + count) * corner_bytes > arena.high) {
+        arena.room = 0;
+        return false;
+    }
+    arena.corners_open += count;
     return true;
 }
 
@@ -124,12 +156,41 @@ inline void arena_drop_corners() {
     arena.corners_open = 0;
 }
 
+static_assert(offsetof(PROJ_VERTEX, py) == offsetof(PROJ_VERTEX, px) + sizeof(int16_t),
+              "a point's pixel position is one x, y pair");
+
+// The pixel outline of an accepted corner list.
+inline const int16_t* arena_pixels(const VISPOLY* vp) {
+    return &arena.pixel_pool[2 * (vp->corners - arena.corner_pool)];
+}
+
+// Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.
+inline int16_t to_pixel(int32_t quarters) {
+    const uint16_t q = static_cast<uint16_t>(static_cast<uint16_t>(quarters) + 2u);
+    return static_cast<int16_t>(q >> 2);
+}
+
+// Sets the whole-pixel position of a point from its sx and sy.
+inline void set_pixel_position(PROJ_VERTEX* p) {
+    p->px = to_pixel(p->sx);
+    p->py = to_pixel(p->sy);
+}
+
 void load_frame_constants(const VIEW* v);
 int object_test(const OBJECT* obj);
 int32_t object_depth(const int32_t p[3]);
 bool back_face(const POLY* p);
-bool depth_pass(POLY* p);
+// Depth and depth code of every corner not yet seen this frame. False when all corners are
+// nearer than the near plane or all beyond the far one; any_near is set when some are near.
+bool depth_pass(POLY* p, uint8_t* any_near);
+// The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
+// The same for a polygon with no corner nearer than the near plane and at most
+// clip_list_capacity corners: every corner goes in as it is, written to corners and its
+// pixel position to pixels (list holds the count and the outcodes only), and deepest is
+// the largest corner depth.
+bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
+                     int32_t* deepest);
 // Runs the four-stage edge clipper over the clip list, writing the output corners into
 // the arena's open corner list. Returns the number of output points, or -1 when the
 // outline would exceed the point buffer or the arena (the polygon is then dropped).

@@ -7,6 +7,7 @@
 // the wrapping helpers of math/fixed.h. Interpolations use exact 64-bit differences and
 // 128-bit products, so an interpolated value always lies between its two endpoints.
 #include <cstdint>
+#include <cstring>
 
 #include "math/fixed.h"
 #include "render/frame.h"
@@ -77,29 +78,35 @@ PROJ_VERTEX* transform(VERTEX* v) {
     return p;
 }
 
+// Screen position and window outcode of a transformed point.
+void project(PROJ_VERTEX* p) {
+    uint8_t code = 0;
+    p->sx = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
+        ~3u);
+    if (p->sx > frame.R4) {
+        code |= OUT_RIGHT;
+    }
+    if (p->sx < frame.L4) {
+        code |= OUT_LEFT;
+    }
+    p->sy = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
+        ~3u);
+    if (p->sy > frame.B4) {
+        code |= OUT_BOTTOM;
+    }
+    if (p->sy < frame.T4) {
+        code |= OUT_TOP;
+    }
+    set_pixel_position(p);
+    p->outcode = code;
+    p->projected = 1;
+}
+
 void project_and_add(PROJ_VERTEX* p, CLIP_LIST* list) {
     if (!p->projected) {
-        uint8_t code = 0;
-        p->sx = static_cast<int32_t>(static_cast<uint32_t>(wrap_add32(
-                                         depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
-                                     ~3u);
-        if (p->sx > frame.R4) {
-            code |= OUT_RIGHT;
-        }
-        if (p->sx < frame.L4) {
-            code |= OUT_LEFT;
-        }
-        p->sy = static_cast<int32_t>(static_cast<uint32_t>(wrap_sub32(
-                                         frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
-                                     ~3u);
-        if (p->sy > frame.B4) {
-            code |= OUT_BOTTOM;
-        }
-        if (p->sy < frame.T4) {
-            code |= OUT_TOP;
-        }
-        p->outcode = code;
-        p->projected = 1;
+        project(p);
     }
     list->or_code |= p->outcode;
     list->and_code &= p->outcode;
@@ -272,8 +279,9 @@ bool back_face(const POLY* p) {
     return static_cast<int64_t>(sum) >= 0;
 }
 
-bool depth_pass(POLY* p) {
+bool depth_pass(POLY* p, uint8_t* any_near) {
     uint8_t all = Z_NEAR | Z_FAR;
+    uint8_t any = 0;
     for (int k = 0; k < p->npoints; ++k) {
         VERTEX* v = p->points[k];
         if (!v->depth_valid) {
@@ -285,8 +293,44 @@ bool depth_pass(POLY* p) {
                                                 (v->depth > frame.Y4 ? Z_FAR : 0));
         }
         all &= v->z_outcode;
+        any |= v->z_outcode;
     }
+    *any_near = any & Z_NEAR;
     return all != Z_NEAR && all != Z_FAR;
+}
+
+bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
+                     int32_t* deepest) {
+    const int n = p->npoints;
+    VERTEX** P = p->points;
+    uint8_t or_code = 0;
+    uint8_t and_code = 0x0F;
+    int32_t deep = INT32_MIN;
+    for (int k = 0; k < n; ++k) {
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr) {
+            q = transform(v);
+            if (q == nullptr) {
+                list->count = k;
+                return false;
+            }
+        }
+        if (!q->projected) {
+            project(q);
+        }
+        or_code |= q->outcode;
+        and_code &= q->outcode;
+        deep = q->vz > deep ? q->vz : deep;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    list->count = n;
+    list->or_code = or_code;
+    list->and_code = and_code;
+    list->overflow = 0;
+    *deepest = deep;
+    return and_code == 0;
 }
 
 bool gather(POLY* p, CLIP_LIST* list) {

@@ -1,5 +1,5 @@
-// The render entry: renderer memory, the two-pass polygon lists, depth keys, the
-// partition-exchange sort and the hand-over of each polygon to the display hooks.
+// The render entry: renderer memory, the two-pass polygon lists, depth keys (sorted by
+// render/depth_sort.cpp) and the hand-over of each polygon to the display hooks.
 //
 // One frame: cull whole objects; run every polygon of the survivors through the geometry
 // (back face, depth pass, hither pass, edge clipping) into a VISPOLY record with a depth
@@ -46,7 +46,8 @@ namespace {
 struct ARENA_BLOCK {
     PROJ_VERTEX proj[max_proj_vertices];
     VISPOLY vispoly[max_vispolys];
-    PROJ_VERTEX* corner[max_corners];
+    PROJ_VERTEX* corner[max_corners + corner_pool_slack];
+    int16_t pixel[2 * (max_corners + corner_pool_slack)];
 };
 
 ARENA_BLOCK* arena_block = nullptr;
@@ -74,12 +75,6 @@ void append(SORT_ENTRY* list, void* ref, int32_t key, uint8_t is_object) {
     list[npols].key = key;
     list[npols].is_object = is_object;
     ++npols;
-}
-
-// Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.
-int16_t to_pixel(int32_t quarters) {
-    const uint16_t q = static_cast<uint16_t>(static_cast<uint16_t>(quarters) + 2u);
-    return static_cast<int16_t>(q >> 2);
 }
 
 int32_t depth_key(const CLIP_LIST& clip) {
@@ -110,26 +105,58 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     if (n >= 3 && back_face(p)) {
         return;
     }
-    if (!depth_pass(p)) {
+    uint8_t any_near = 0;
+    if (!depth_pass(p, &any_near)) {
         return;
     }
     // One clip list serves every polygon (gather empties it): no 20 entries to clear each
     // time.
     static CLIP_LIST clip;
-    if (!gather(p, &clip)) {
-        return;
-    }
-    VISPOLY* vp = arena_new_vispoly();
-    if (vp == nullptr) {
-        return;
+    VISPOLY* vp = nullptr;
+    int32_t key = 0;
+    bool in_place = false;  // the corner list and its pixel outline are written already
+    if (!any_near && n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        // The common case: every corner in front of the near plane, gathered straight into
+        // the open corner list.
+        PROJ_VERTEX** corners = arena_corner_space();
+        int32_t deepest = 0;
+        if (!gather_in_front(p, corners, arena_pixel_space(), &clip, &deepest)) {
+            return;
+        }
+        vp = arena_new_vispoly();
+        if (vp == nullptr) {
+            return;
+        }
+        const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+        in_place = clip.or_code == 0;
+        if (!in_place || !keyed_by_depth) {
+            for (int k = 0; k < n; ++k) {
+                clip.entries[k] = corners[k];
+            }
+        }
+        key = keyed_by_depth ? deepest : depth_key(clip);
+    } else {
+        if (!gather(p, &clip)) {
+            return;
+        }
+        vp = arena_new_vispoly();
+        if (vp == nullptr) {
+            return;
+        }
+        key = depth_key(clip);
     }
     vp->poly = p;
-    const int32_t key = depth_key(clip);
     vp->sort_depth = key;
     int count;
-    if (clip.or_code == 0) {
+    if (in_place) {
         count = clip.count;
-        for (int k = 0; k < clip.count; ++k) {
+        if (!arena_push_written_corners(count)) {
+            arena_drop_corners();
+            return;
+        }
+    } else if (clip.or_code == 0) {
+        count = clip.count;
+        for (int k = 0; k < count; ++k) {
             if (!arena_push_corner(clip.entries[k])) {
                 arena_drop_corners();
                 return;
@@ -146,6 +173,24 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     arena_accept_corners();
     vp->display_color = render_hooks.poly_color(p, p->color, key);
     append(list, vp, key, 0);
+}
+
+// submit_poly for a record that render made: its pixel outline is in the arena already,
+// handed over as it is (copied in reverse for a mirrored view).
+void submit_listed(const VISPOLY* vp, int32_t key, bool reverse) {
+    const int count = vp->count;
+    if (count < 1 || count > render_max_outline) {
+        return;
+    }
+    const int16_t* pixels = arena_pixels(vp);
+    if (reverse) {
+        for (int k = 0; k < count; ++k) {
+            point_buffer[2 * k] = pixels[2 * (count - 1 - k)];
+            point_buffer[2 * k + 1] = pixels[2 * (count - 1 - k) + 1];
+        }
+        pixels = point_buffer;
+    }
+    render_hooks.render_poly(count, pixels, vp->display_color, key);
 }
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
@@ -188,6 +233,7 @@ int16_t setup_render() {
     arena.proj_pool = arena_block->proj;
     arena.vispoly_pool = arena_block->vispoly;
     arena.corner_pool = arena_block->corner;
+    arena.pixel_pool = arena_block->pixel;
     arena_reset();
     npols = 0;
     fill_sqrt();
@@ -200,6 +246,7 @@ void reset_render() {
     arena.proj_pool = nullptr;
     arena.vispoly_pool = nullptr;
     arena.corner_pool = nullptr;
+    arena.pixel_pool = nullptr;
     release(arena_block);
     arena_block = nullptr;
     release(vispolys);
@@ -216,6 +263,7 @@ void render(OBJLIST* list, VIEW* view) {
     set_light_position(view->lx, view->ly, view->lz);
 
     // First pass.
+    bool any_object = false;  // an object sorted as a unit is listed
     npols = 0;
     arena.room = 1;
     for (OBJECT* obj = list != nullptr ? list->first : nullptr; obj != nullptr; obj = obj->next) {
@@ -224,6 +272,7 @@ void render(OBJLIST* list, VIEW* view) {
         }
         current_sorting = obj->sorting;
         if (obj->sorting & SORT_BY_OBJECT) {
+            any_object = true;
             append(visobjs, obj, object_depth(obj->world_sort_point), 1);
         } else {
             process_object(obj, visobjs);
@@ -236,10 +285,16 @@ void render(OBJLIST* list, VIEW* view) {
         sort_range(visobjs, 0, npols - 1);
     }
 
-    // Second pass.
+    // Second pass. With no object to expand it would copy the first list entry by entry:
+    // the two lists change places instead.
     const int n = npols;
-    npols = 0;
-    for (int i = 0; i < n; ++i) {
+    if (!any_object) {
+        SORT_ENTRY* const first = visobjs;
+        visobjs = vispolys;
+        vispolys = first;
+    }
+    npols = any_object ? 0 : static_cast<int16_t>(n);
+    for (int i = 0; any_object && i < n; ++i) {
         const SORT_ENTRY e = visobjs[i];
         if (!e.is_object) {
             append(vispolys, e.ref, e.key, 0);
@@ -258,6 +313,8 @@ void render(OBJLIST* list, VIEW* view) {
         }
     }
 
+    // Only 0 (no mirror) and 3 (both) keep the stored order; every other value reverses it.
+    const bool reverse = frame.orientation != 0 && frame.orientation != 3;
     render_hooks.setup_blitter();
     // The records are read in depth order, from all over the arena, after the fills have
     // pushed them out of the first-level cache: the next ones are asked for early.
@@ -266,12 +323,9 @@ void render(OBJLIST* list, VIEW* view) {
             __builtin_prefetch(vispolys[i + 4].ref);
         }
         if (i + 2 < npols) {
-            const VISPOLY* ahead = static_cast<const VISPOLY*>(vispolys[i + 2].ref);
-            for (int k = 0; k < ahead->count; ++k) {
-                __builtin_prefetch(ahead->corners[k]);
-            }
+            __builtin_prefetch(arena_pixels(static_cast<const VISPOLY*>(vispolys[i + 2].ref)));
         }
-        submit_poly(static_cast<VISPOLY*>(vispolys[i].ref), vispolys[i].key);
+        submit_listed(static_cast<const VISPOLY*>(vispolys[i].ref), vispolys[i].key, reverse);
     }
     render_hooks.reset_blitter();
 }

@@ -14,6 +14,7 @@ struct PROJ_VERTEX {
     int32_t vx = 0, vy = 0;  // view x, y scaled by the projection scales / 2^14
     int32_t vz = 0;          // view depth x 4
     int32_t sx = 0, sy = 0;  // screen column and row x 4
+    int16_t px = 0, py = 0;  // sx and sy rounded to whole pixels, set with them by render
     uint8_t outcode = 0;     // window outcode, valid once projected
     uint8_t projected = 0;   // 1 when sx, sy and outcode are valid
 };

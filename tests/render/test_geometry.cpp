@@ -211,6 +211,65 @@ INSTANTIATE_TEST_SUITE_P(Cases, RightEdgeTest,
                                            EdgeCase{"one_pixel_beyond", 2074, true, 1280}),
                          [](const ::testing::TestParamInfo<EdgeCase>& i) { return i.param.name; });
 
+struct WindowCrossing {
+    const char* name;
+    int32_t x0, y0, x1, y1;                    // world corners of a facing quad at depth 2048
+    int corners;                               // of the clipped outline; 0: not checked
+    int on_left, on_right, on_top, on_bottom;  // corners lying on each window edge
+};
+
+class WindowEdgeClip : public GeometryTest, public ::testing::WithParamInterface<WindowCrossing> {};
+
+// Quads crossing one window edge, two, or all four: the outline keeps to the window and
+// meets exactly the edges crossed, whichever of the clipper's stages have work to do.
+TEST_P(WindowEdgeClip, OutlineKeepsToTheWindow) {
+    const WindowCrossing& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* obj = keep(make_object(
+        {{c.x0, c.y0, 2048}, {c.x1, c.y0, 2048}, {c.x1, c.y1, 2048}, {c.x0, c.y1, 2048}},
+        {{0, 1, 2, 3}}));
+    scene::Recorder r = draw(&v, {obj});
+    ASSERT_EQ(npols, 1);
+    const VISPOLY* vp = listed(0);
+    if (c.corners != 0) {
+        EXPECT_EQ(vp->count, c.corners);
+    }
+    int left = 0, right = 0, top = 0, bottom = 0;
+    for (int k = 0; k < vp->count; ++k) {
+        const PROJ_VERTEX* q = vp->corners[k];
+        EXPECT_GE(q->sx, 0) << "corner " << k;
+        EXPECT_LE(q->sx, 4 * 319) << "corner " << k;
+        EXPECT_GE(q->sy, 0) << "corner " << k;
+        EXPECT_LE(q->sy, 4 * 199) << "corner " << k;
+        left += q->sx == 0;
+        right += q->sx == 4 * 319;
+        top += q->sy == 0;
+        bottom += q->sy == 4 * 199;
+    }
+    EXPECT_EQ(left, c.on_left);
+    EXPECT_EQ(right, c.on_right);
+    EXPECT_EQ(top, c.on_top);
+    EXPECT_EQ(bottom, c.on_bottom);
+    ASSERT_EQ(r.calls.size(), 1u);
+    for (int k = 0; k < r.calls[0].count; ++k) {
+        EXPECT_GE(r.calls[0].points[2 * k], 0);
+        EXPECT_LE(r.calls[0].points[2 * k], 319);
+        EXPECT_GE(r.calls[0].points[2 * k + 1], 0);
+        EXPECT_LE(r.calls[0].points[2 * k + 1], 199);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WindowEdgeClip,
+    ::testing::Values(WindowCrossing{"right", -1000, -500, 3000, 500, 4, 0, 2, 0, 0},
+                      WindowCrossing{"left", -3000, -500, 1000, 500, 4, 2, 0, 0, 0},
+                      WindowCrossing{"top", -1000, -500, 1000, 2000, 4, 0, 0, 2, 0},
+                      WindowCrossing{"bottom", -1000, -2000, 1000, 500, 4, 0, 0, 0, 2},
+                      WindowCrossing{"top_right", -1000, -500, 3000, 2000, 0, 0, 2, 2, 0},
+                      WindowCrossing{"bottom_left", -3000, -2000, 1000, 500, 0, 2, 0, 0, 2},
+                      WindowCrossing{"all_four", -3000, -2000, 3000, 2000, 4, 2, 2, 2, 2}),
+    [](const ::testing::TestParamInfo<WindowCrossing>& i) { return i.param.name; });
+
 TEST_F(GeometryTest, TriangleAboveTheWindowIsDroppedWithoutClipping) {
     VIEW v = exact_camera(0, 0, 0);
     OBJECT* obj =

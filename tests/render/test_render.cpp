@@ -72,6 +72,41 @@ TEST_F(RenderTest, ObjectsSortedAsUnitsAreDrawnWhole) {
     }
 }
 
+// Frames with an object sorted as a unit and frames without one, in turn: each frame's
+// polygon list holds that frame's polygons, farthest first, whatever the frame before it
+// listed.
+TEST_F(RenderTest, FramesWithAndWithoutUnitsListTheirOwnPolygons) {
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* near_plain = triangle(0, 0, 1000, 0x01);
+    OBJECT* far_plain = triangle(-60, 0, 7000, 0x02);
+    OBJECT* unit = keep(make_object({{0, -60, 4000}, {40, -60, 4000}, {0, -20, 4000}}, {{0, 1, 2}},
+                                    0x03, SORT_BY_OBJECT));
+    unit->world_sort_point[2] = 4000;
+    const std::vector<uint16_t> plain_order = {0x02, 0x01};
+    const std::vector<uint16_t> with_unit_order = {0x02, 0x03, 0x01};
+    struct Frame {
+        std::vector<OBJECT*> objects;
+        const std::vector<uint16_t>* order;
+    };
+    const std::vector<Frame> frames = {{{near_plain, far_plain}, &plain_order},
+                                       {{near_plain, unit, far_plain}, &with_unit_order},
+                                       {{near_plain, far_plain}, &plain_order},
+                                       {{far_plain, near_plain}, &plain_order},
+                                       {{unit, near_plain, far_plain}, &with_unit_order}};
+    for (size_t f = 0; f < frames.size(); ++f) {
+        scene::Recorder r = draw(&v, frames[f].objects);
+        const std::vector<uint16_t>& order = *frames[f].order;
+        ASSERT_EQ(npols, static_cast<int>(order.size())) << "frame " << f;
+        ASSERT_EQ(r.calls.size(), order.size()) << "frame " << f;
+        for (size_t i = 0; i < order.size(); ++i) {
+            EXPECT_EQ(r.calls[i].color, order[i]) << "frame " << f << " call " << i;
+            EXPECT_EQ(listed(static_cast<int>(i))->poly->color, order[i])
+                << "frame " << f << " entry " << i;
+            EXPECT_EQ(vispolys[i].key, r.calls[i].key) << "frame " << f << " entry " << i;
+        }
+    }
+}
+
 TEST_F(RenderTest, ConstantSortKeyDrawsFirst) {
     VIEW v = exact_camera(0, 0, 0);
     OBJECT* near_constant = triangle(0, 0, 500, 0x0C, SORT_CONSTANT);
