@@ -155,29 +155,17 @@ class SpanWriter {
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };
 
-// What a solid writer holds back until its next flush: edge bytes by map mask, and runs
-// of whole bytes. A row adds at most one offset to any one mask (a left edge byte has
-// planes up to 3, a right one planes from 0, a one-byte span a single mask) and at most
-// one run, so a writer that flushes every held_rows rows never overruns a list. One solid
-// writer is in use at a time (the display runs on one thread); every flush empties it.
+// What a solid writer holds back until its next flush: one span per row, in the order
+// painted. One solid writer is in use at a time (the display runs on one thread); every
+// flush empties it.
 inline constexpr int held_rows = 256;
-struct HeldSpans {
-    std::array<std::array<uint16_t, held_rows>, 16> offset{};  // edge byte offsets, by mask
-    std::array<uint32_t, 16> count{};                          // offsets held, by mask
-    std::array<uint16_t, held_rows> run_start{};               // runs: first byte offsets
-    std::array<uint32_t, held_rows> run_count{};               // and lengths
-};
-extern HeldSpans held_spans;
+extern std::array<vmem_span, held_rows> held_spans;
 
 // The span writer of solid fills: the bytes and the map mask left behind are those of
-// SpanWriter::solid for every span in turn. Every byte of a solid fill is painted in the
-// same latched colour, so the order of the writes does not matter: all are held back and
-// written at the flush, the runs of whole bytes (map mask 0x0F, a run continuing the
-// previous one joining it) as one batch of block writes, the edge bytes with part of the
-// planes grouped by their map mask, which is so written once per flush instead of once
-// per byte. The map mask of the last span's last byte is written last. Call flush()
-// before anything else touches the adapter; the writer flushes itself when it goes out
-// of scope.
+// SpanWriter::solid for every span in turn. The rows are held back and written at the
+// flush as one batch of spans, each with its two edge masks, so that the map mask is
+// written by the adapter and not once per span through the port. Call flush() before
+// anything else touches the adapter; the writer flushes itself when it goes out of scope.
 class SolidWriter {
   public:
     SolidWriter() = default;
@@ -195,83 +183,49 @@ class SolidWriter {
         if (rows_ == held_rows) {
             flush();
         }
-        rows_++;
-        const uint32_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
-        const uint32_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
-        const uint32_t left = static_cast<uint16_t>(row + bl);
-        if (br == bl) {
-            const uint32_t mask = lmask & rmask;
-            if (mask == 0x0F) {
-                run(left, 1);
-            } else {
-                hold(left, mask);
-            }
-            last_mask_ = mask;
-            return;
-        }
-        uint32_t first = left;
-        if (lmask != 0x0F) {
-            hold(left, lmask);
-            first = static_cast<uint16_t>(left + 1);
-        }
-        const uint32_t right = static_cast<uint16_t>(row + br);
-        if (rmask == 0x0F) {
-            run(first, static_cast<uint16_t>(right + 1 - first));
-        } else {
-            if (right != first) {
-                run(first, static_cast<uint16_t>(right - first));
-            }
-            hold(right, rmask);
-        }
-        last_mask_ = rmask;
+        const uint8_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
+        const uint8_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
+        vmem_span& s = held_spans[rows_++];
+        s.first = static_cast<uint16_t>(row + bl);
+        s.last = static_cast<uint16_t>(row + br);
+        // A one-byte span has both edges in its byte.
+        s.first_mask = br == bl ? static_cast<uint8_t>(lmask & rmask) : lmask;
+        s.last_mask = rmask;
     }
 
     // Rows that span the whole width (columns 0 to 319), n of them from the row starting
-    // at byte offset `row`: what n calls of solid() would hold, one run.
+    // at byte offset `row`: what n calls of solid() would paint, as one span; rows that
+    // continue a held whole-width span join it.
     void whole_rows(uint16_t row, uint32_t n) {
+        if (n == 0) {
+            return;
+        }
+        const uint32_t bytes = n * row_bytes;
+        const auto last = static_cast<uint16_t>(row + bytes - 1);
+        if (rows_ != 0) {
+            vmem_span& p = held_spans[rows_ - 1];
+            const uint32_t held = static_cast<uint16_t>(p.last - p.first) + 1u;
+            if (p.first_mask == 0x0F && p.last_mask == 0x0F &&
+                static_cast<uint16_t>(p.last + 1) == row && held + bytes < 65536u) {
+                p.last = last;
+                return;
+            }
+        }
         if (rows_ == held_rows) {
             flush();
         }
-        rows_++;
-        run(row, n * row_bytes);
-        last_mask_ = 0x0F;
+        held_spans[rows_++] = vmem_span{row, last, 0x0F, 0x0F};
     }
 
-    void flush();
+    void flush() {
+        if (rows_ != 0) {
+            vmem_write_spans(held_spans.data(), rows_, 0);
+            rows_ = 0;
+        }
+    }
 
   private:
-    void hold(uint32_t offset, uint32_t mask) {
-        held_spans.offset[mask][held_spans.count[mask]++] = static_cast<uint16_t>(offset);
-        used_ |= 1u << mask;
-    }
-
-    // n whole bytes from offset; joins the last run when it continues it.
-    void run(uint32_t offset, uint32_t n) {
-        if (offset == run_end_) {
-            held_spans.run_count[runs_ - 1] += n;
-        } else {
-            held_spans.run_start[runs_] = static_cast<uint16_t>(offset);
-            held_spans.run_count[runs_] = n;
-            runs_++;
-        }
-        run_end_ = static_cast<uint16_t>(offset + n);
-    }
-
-    void set_mask(uint32_t mask) {
-        if (mask != written_mask_) {
-            outp(seq_data_port, static_cast<uint8_t>(mask));
-            written_mask_ = mask;
-        }
-    }
-
-    uint32_t used_{0};  // bit m set: mask m holds edge bytes
-    // No byte offset: what run_end_ holds while no run is held.
-    static constexpr uint32_t no_run = 0x10000;
-    uint32_t runs_{0};           // runs held
-    uint32_t run_end_{no_run};   // byte offset just after the last run held
-    uint32_t rows_{0};           // rows held since the last flush
-    uint32_t last_mask_{16};     // map mask of the last byte painted, 16 before the first
-    uint32_t written_mask_{16};  // map mask last written by this writer, 16 before the first
+    uint32_t rows_{0};  // spans held since the last flush
 };
 
 // Byte offset of the start of row y on the draw page.
