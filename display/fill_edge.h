@@ -188,8 +188,7 @@ class SolidWriter {
         vmem_span& s = held_spans[rows_++];
         s.first = static_cast<uint16_t>(row + bl);
         s.last = static_cast<uint16_t>(row + br);
-        // A one-byte span has both edges in its byte.
-        s.first_mask = br == bl ? static_cast<uint8_t>(lmask & rmask) : lmask;
+        s.first_mask = lmask;
         s.last_mask = rmask;
     }
 

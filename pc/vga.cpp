@@ -474,11 +474,13 @@ void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
 [[gnu::noinline]] void write_spans_in_steps(const vmem_span* spans, uint32_t n, uint8_t value) {
     for (uint32_t i = 0; i < n; ++i) {
         const vmem_span& s = spans[i];
-        pc_internal::vga_seq_write(vga.seq_index, s.first_mask);
-        vmem_write(s.first, value);
         if (s.last == s.first) {
+            pc_internal::vga_seq_write(vga.seq_index, s.first_mask & s.last_mask);
+            vmem_write(s.first, value);
             continue;
         }
+        pc_internal::vga_seq_write(vga.seq_index, s.first_mask);
+        vmem_write(s.first, value);
         const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
         if (between != 0) {
             pc_internal::vga_seq_write(vga.seq_index, 0x0F);
@@ -508,12 +510,15 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     vga.dirty = true;
     for (uint32_t i = 0; i < n; ++i) {
         const vmem_span s = spans[i];
+        if (s.last == s.first) {
+            const uint32_t planes = plane_store_mask[s.first_mask & s.last_mask & 0x0F];
+            uint32_t& w = mem[s.first];
+            w = (w & ~planes) | (merged & planes);
+            continue;
+        }
         const uint32_t first_planes = plane_store_mask[s.first_mask & 0x0F];
         uint32_t& a = mem[s.first];
         a = (a & ~first_planes) | (merged & first_planes);
-        if (s.last == s.first) {
-            continue;
-        }
         const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
         const uint32_t start = static_cast<uint16_t>(s.first + 1);
         if (is_short_span(static_cast<uint16_t>(start), between)) {
@@ -526,8 +531,9 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
         b = (b & ~last_planes) | (merged & last_planes);
     }
     const vmem_span& end = spans[n - 1];
-    pc_internal::vga_seq_write(pc_internal::seq_map_mask,
-                               end.last == end.first ? end.first_mask : end.last_mask);
+    pc_internal::vga_seq_write(pc_internal::seq_map_mask, end.last == end.first
+                                                              ? end.first_mask & end.last_mask
+                                                              : end.last_mask);
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
