@@ -180,16 +180,12 @@ class SolidWriter {
         if (br < bl) {
             return;
         }
-        if (rows_ == held_rows) {
+        if (next_ == held_end()) {
             flush();
         }
-        const uint8_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
-        const uint8_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
-        vmem_span& s = held_spans[rows_++];
-        s.first = static_cast<uint16_t>(row + bl);
-        s.last = static_cast<uint16_t>(row + br);
-        s.first_mask = lmask;
-        s.last_mask = rmask;
+        *next_++ = vmem_span{static_cast<uint16_t>(row + bl), static_cast<uint16_t>(row + br),
+                             left_edge_mask[static_cast<size_t>(xl & 3)],
+                             right_edge_mask[static_cast<size_t>(xr & 3)]};
     }
 
     // Rows that span the whole width (columns 0 to 319), n of them from the row starting
@@ -201,8 +197,8 @@ class SolidWriter {
         }
         const uint32_t bytes = n * row_bytes;
         const auto last = static_cast<uint16_t>(row + bytes - 1);
-        if (rows_ != 0) {
-            vmem_span& p = held_spans[rows_ - 1];
+        if (next_ != held_spans.data()) {
+            vmem_span& p = next_[-1];
             const uint32_t held = static_cast<uint16_t>(p.last - p.first) + 1u;
             if (p.first_mask == 0x0F && p.last_mask == 0x0F &&
                 static_cast<uint16_t>(p.last + 1) == row && held + bytes < 65536u) {
@@ -210,21 +206,24 @@ class SolidWriter {
                 return;
             }
         }
-        if (rows_ == held_rows) {
+        if (next_ == held_end()) {
             flush();
         }
-        held_spans[rows_++] = vmem_span{row, last, 0x0F, 0x0F};
+        *next_++ = vmem_span{row, last, 0x0F, 0x0F};
     }
 
     void flush() {
-        if (rows_ != 0) {
-            vmem_write_spans(held_spans.data(), rows_, 0);
-            rows_ = 0;
+        if (next_ != held_spans.data()) {
+            vmem_write_spans(held_spans.data(), static_cast<uint32_t>(next_ - held_spans.data()),
+                             0);
+            next_ = held_spans.data();
         }
     }
 
   private:
-    uint32_t rows_{0};  // spans held since the last flush
+    static vmem_span* held_end() { return held_spans.data() + held_rows; }
+
+    vmem_span* next_{held_spans.data()};  // where the next span is held
 };
 
 // Byte offset of the start of row y on the draw page.

@@ -117,12 +117,19 @@ void scan_convex(int n, const int16_t* points, Paint&& paint) {
             row = static_cast<uint16_t>(row + row_bytes * (yn - y));
             y = yn;
         }
+        // The edges in locals: the sides live in memory for next_edge.
+        int32_t lp = l.pos;
+        int32_t rp = r.pos;
+        const int32_t ls = l.slope;
+        const int32_t rs = r.slope;
         for (; y < yn; y++) {
-            paint.row(row, y, whole(l.pos), whole(r.pos));
-            l.pos = wrap_add32(l.pos, l.slope);
-            r.pos = wrap_add32(r.pos, r.slope);
+            paint.row(row, y, whole(lp), whole(rp));
+            lp = wrap_add32(lp, ls);
+            rp = wrap_add32(rp, rs);
             row = static_cast<uint16_t>(row + row_bytes);
         }
+        l.pos = lp;
+        r.pos = rp;
         if (l.bottom == y && !following_edge<true>(left, l)) {
             return;
         }
