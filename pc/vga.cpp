@@ -468,6 +468,27 @@ void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
     }
 }
 
+// `count` (2 or more) copies of a word from w, two words per store; the last store may
+// overlap the one before (the same words again).
+inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
+    uint32_t i = 0;
+    for (; i + 8 < count; i += 8) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        std::memcpy(w + i + 2, &pair, sizeof pair);
+        std::memcpy(w + i + 4, &pair, sizeof pair);
+        std::memcpy(w + i + 6, &pair, sizeof pair);
+    }
+    if (count - i > 4) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        std::memcpy(w + i + 2, &pair, sizeof pair);
+        i += 4;
+    }
+    if (count - i > 2) {
+        std::memcpy(w + i, &pair, sizeof pair);
+    }
+    std::memcpy(w + count - 2, &pair, sizeof pair);
+}
+
 // vmem_write_spans as its port and memory writes, one at a time: for the adapter states
 // that the batch does not model (chained addressing, a sequencer index other than the
 // map mask).
@@ -506,6 +527,7 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     // register is left as the last one written.
     using pc_internal::plane_store_mask;
     const uint32_t merged = merged_word(value);
+    const uint64_t pair = merged * 0x0000000100000001ull;
     uint32_t* mem = vga.mem;
     vga.dirty = true;
     for (uint32_t i = 0; i < n; ++i) {
@@ -521,8 +543,10 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
         a = (a & ~first_planes) | (merged & first_planes);
         const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
         const uint32_t start = static_cast<uint16_t>(s.first + 1);
-        if (is_short_span(static_cast<uint16_t>(start), between)) {
-            store_words(mem + start, merged, between);
+        if (between - 2 < pc_internal::short_fill_words && start + between <= 65536u) {
+            store_pairs(mem + start, pair, between);
+        } else if (between == 1) {
+            mem[start] = merged;
         } else if (between != 0) {
             fill_merged(start, between, merged);
         }

@@ -334,13 +334,17 @@ TEST_P(VgaBatchTest, FillEachEqualsOneFillPerRun) {
     EXPECT_EQ(snapshot(), expected);
 }
 
-// One-byte spans (with all, some and no planes), two bytes, short and long runs between,
-// whole rows, a span that wraps at 64 KiB and one on the last bytes of memory.
+// One-byte spans (with all, some and no planes), two bytes, runs of 1 to 33 bytes between
+// and longer ones, whole rows, a span that wraps at 64 KiB and one on the last bytes of
+// memory.
 const std::vector<vmem_span> spans = {
-    {12000, 12000, 0x06, 0x07}, {12080, 12080, 0x00, 0x01}, {12160, 12160, 0x0F, 0x0F},
-    {500, 501, 0x0C, 0x01},     {580, 590, 0x08, 0x07},     {660, 700, 0x0E, 0x0F},
-    {6400, 6639, 0x0F, 0x0F},   {0xFFFA, 3, 0x08, 0x03},    {0xFFF0, 0xFFFF, 0x0F, 0x01},
-    {740, 745, 0x0F, 0x03},     {12240, 12240, 0x0C, 0x07}, {820, 820, 0x0E, 0x03},
+    {900, 902, 0x0E, 0x07},     {980, 983, 0x0C, 0x03},       {1060, 1064, 0x08, 0x01},
+    {1140, 1146, 0x0E, 0x07},   {1220, 1229, 0x0C, 0x03},     {1300, 1333, 0x08, 0x01},
+    {1400, 1434, 0x0E, 0x0F},   {1500, 1506, 0x0F, 0x0F},     {12000, 12000, 0x06, 0x07},
+    {12080, 12080, 0x00, 0x01}, {12160, 12160, 0x0F, 0x0F},   {500, 501, 0x0C, 0x01},
+    {580, 590, 0x08, 0x07},     {660, 700, 0x0E, 0x0F},       {6400, 6639, 0x0F, 0x0F},
+    {0xFFFA, 3, 0x08, 0x03},    {0xFFF0, 0xFFFF, 0x0F, 0x01}, {740, 745, 0x0F, 0x03},
+    {12240, 12240, 0x0C, 0x07}, {820, 820, 0x0E, 0x03},
 };
 
 // The sequencer as the program sees it: the index, then registers 0 to 7.
