@@ -33,18 +33,18 @@ struct Side {
 // One edge chain, walked in the caller's vertex list from the top vertex: forward (the
 // left side) or backward (the right side), wrapping at the ends of the list.
 struct Chain {
-    const int16_t* points{nullptr};
-    int n{0};
-    int at{0};     // the current edge's upper vertex
-    int edges{0};  // edges left from it, the closing edge back to the top not counted
+    const int16_t* begin{nullptr};  // the list: x, y pairs
+    const int16_t* last{nullptr};   // its last vertex
+    const int16_t* at{nullptr};     // the current edge's upper vertex
+    int edges{0};                   // edges left from it, the closing edge not counted
 };
 
 template <bool Forward>
-int next_vertex(int i, int n) {
+const int16_t* next_vertex(const Chain& chain, const int16_t* v) {
     if constexpr (Forward) {
-        return i + 1 == n ? 0 : i + 1;
+        return v == chain.last ? chain.begin : v + 2;
     } else {
-        return i == 0 ? n - 1 : i - 1;
+        return v == chain.begin ? chain.last : v - 2;
     }
 }
 
@@ -53,34 +53,37 @@ int next_vertex(int i, int n) {
 // edge is left.
 template <bool Left>
 bool next_edge(Chain& chain, Side& side) {
-    const int16_t* p = chain.points;
-    while (chain.edges > 0) {
-        const int a = chain.at;
-        const int b = next_vertex<Left>(a, chain.n);
-        const int32_t ay = p[2 * a + 1];
-        const int32_t by = p[2 * b + 1];
+    const int16_t* a = chain.at;
+    const int32_t ay = a[1];
+    int edges = chain.edges;
+    for (; edges > 0; edges--) {
+        const int16_t* b = next_vertex<Left>(chain, a);
+        const int32_t by = b[1];
         if (by == ay) {
-            chain.at = b;
-            chain.edges--;
+            a = b;
             continue;
         }
+        chain.at = a;
+        chain.edges = edges;
         if (by < ay) {
             return false;
         }
-        const int32_t ax = p[2 * a];
+        const int32_t ax = a[0];
         side.pos = Left ? left_start(ax) : right_start(ax);
         // An edge one row tall uses only its first row: no division needed.
-        side.slope = (by - ay == 1) ? 0 : edge_slope(p[2 * b] - ax, by - ay);
+        side.slope = (by - ay == 1) ? 0 : edge_slope(b[0] - ax, by - ay);
         side.bottom = static_cast<int16_t>(by);
         return true;
     }
+    chain.at = a;
+    chain.edges = 0;
     return false;
 }
 
 // Steps past the current edge, then as next_edge.
 template <bool Left>
 bool following_edge(Chain& chain, Side& side) {
-    chain.at = next_vertex<Left>(chain.at, chain.n);
+    chain.at = next_vertex<Left>(chain, chain.at);
     chain.edges--;
     return next_edge<Left>(chain, side);
 }
@@ -100,8 +103,8 @@ void scan_convex(int n, const int16_t* points, Paint&& paint) {
             top_y = points[2 * i + 1];
         }
     }
-    Chain left{points, n, top, n - 1};
-    Chain right{points, n, top, n - 1};
+    Chain left{points, points + 2 * (n - 1), points + 2 * top, n - 1};
+    Chain right = left;
     Side l;
     Side r;
     if (!next_edge<true>(left, l) || !next_edge<false>(right, r)) {
