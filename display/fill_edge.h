@@ -17,6 +17,20 @@ namespace fill_detail {
 extern const std::array<uint8_t, 320> left_edge_mask;
 extern const std::array<uint8_t, 320> right_edge_mask;
 
+// Both edge masks of a span in one entry: entry ((xl & 3) << 2) | (xr & 3) holds the left
+// mask of column xl in its low byte and the right mask of column xr in its high byte.
+inline constexpr std::array<uint16_t, 16> edge_mask_pairs = [] {
+    std::array<uint16_t, 16> t{};
+    for (int l = 0; l < 4; ++l) {
+        for (int r = 0; r < 4; ++r) {
+            const int left = (0x0F << l) & 0x0F;
+            const int right = 0x0F >> (3 - r);
+            t[static_cast<size_t>(l << 2 | r)] = static_cast<uint16_t>(left | right << 8);
+        }
+    }
+    return t;
+}();
+
 // ceil(2^64 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
 // For every n below 2^32, n / d rounded down is the upper 64 bits of the 128-bit product
 // n x ceil(2^64 / d): a multiplication where every edge of every polygon would otherwise
@@ -183,9 +197,9 @@ class SolidWriter {
         if (next_ == held_end()) {
             flush();
         }
+        const uint16_t masks = edge_mask_pairs[static_cast<size_t>((xl & 3) << 2 | (xr & 3))];
         *next_++ = vmem_span{static_cast<uint16_t>(row + bl), static_cast<uint16_t>(row + br),
-                             left_edge_mask[static_cast<size_t>(xl & 3)],
-                             right_edge_mask[static_cast<size_t>(xr & 3)]};
+                             static_cast<uint8_t>(masks), static_cast<uint8_t>(masks >> 8)};
     }
 
     // Rows that span the whole width (columns 0 to 319), n of them from the row starting
