@@ -203,12 +203,31 @@ class SolidWriter {
     }
 
     // Rows that span the whole width (columns 0 to 319), n of them from the row starting
-    // at byte offset `row`: what n calls of solid() would paint, as one span; rows that
-    // continue a held whole-width span join it.
+    // at byte offset `row`: what n calls of solid() would paint, as spans of up to a page
+    // (a span is shorter than video memory); rows that continue a held whole-width span
+    // join it.
     void whole_rows(uint16_t row, uint32_t n) {
-        if (n == 0) {
-            return;
+        constexpr uint32_t page_rows = 200;
+        while (n > 0) {
+            const uint32_t k = n < page_rows ? n : page_rows;
+            whole_rows_within_page(row, k);
+            row = static_cast<uint16_t>(row + k * row_bytes);
+            n -= k;
         }
+    }
+
+    void flush() {
+        if (next_ != held_spans.data()) {
+            vmem_write_spans(held_spans.data(), static_cast<uint32_t>(next_ - held_spans.data()),
+                             0);
+            next_ = held_spans.data();
+        }
+    }
+
+  private:
+    static vmem_span* held_end() { return held_spans.data() + held_rows; }
+
+    void whole_rows_within_page(uint16_t row, uint32_t n) {
         const uint32_t bytes = n * row_bytes;
         const auto last = static_cast<uint16_t>(row + bytes - 1);
         if (next_ != held_spans.data()) {
@@ -225,17 +244,6 @@ class SolidWriter {
         }
         *next_++ = vmem_span{row, last, 0x0F, 0x0F};
     }
-
-    void flush() {
-        if (next_ != held_spans.data()) {
-            vmem_write_spans(held_spans.data(), static_cast<uint32_t>(next_ - held_spans.data()),
-                             0);
-            next_ = held_spans.data();
-        }
-    }
-
-  private:
-    static vmem_span* held_end() { return held_spans.data() + held_rows; }
 
     vmem_span* next_{held_spans.data()};  // where the next span is held
 };
