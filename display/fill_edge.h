@@ -17,6 +17,20 @@ namespace fill_detail {
 extern const std::array<uint8_t, 320> left_edge_mask;
 extern const std::array<uint8_t, 320> right_edge_mask;
 
+// Both edge masks of a span in one entry: entry ((xl & 3) << 2) | (xr & 3) holds the left
+// mask of column xl in its low byte and the right mask of column xr in its high byte.
+inline constexpr std::array<uint16_t, 16> edge_mask_pairs = [] {
+    std::array<uint16_t, 16> t{};
+    for (int l = 0; l < 4; ++l) {
+        for (int r = 0; r < 4; ++r) {
+            const int left = (0x0F << l) & 0x0F;
+            const int right = 0x0F >> (3 - r);
+            t[static_cast<size_t>(l << 2 | r)] = static_cast<uint16_t>(left | right << 8);
+        }
+    }
+    return t;
+}();
+
 // ceil(2^64 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
 // For every n below 2^32, n / d rounded down is the upper 64 bits of the 128-bit product
 // n x ceil(2^64 / d): a multiplication where every edge of every polygon would otherwise
@@ -155,29 +169,17 @@ class SpanWriter {
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };
 
-// What a solid writer holds back until its next flush: edge bytes by map mask, and runs
-// of whole bytes. A row adds at most one offset to any one mask (a left edge byte has
-// planes up to 3, a right one planes from 0, a one-byte span a single mask) and at most
-// one run, so a writer that flushes every held_rows rows never overruns a list. One solid
-// writer is in use at a time (the display runs on one thread); every flush empties it.
+// What a solid writer holds back until its next flush: one span per row, in the order
+// painted. One solid writer is in use at a time (the display runs on one thread); every
+// flush empties it.
 inline constexpr int held_rows = 256;
-struct HeldSpans {
-    std::array<std::array<uint16_t, held_rows>, 16> offset{};  // edge byte offsets, by mask
-    std::array<uint32_t, 16> count{};                          // offsets held, by mask
-    std::array<uint16_t, held_rows> run_start{};               // runs: first byte offsets
-    std::array<uint32_t, held_rows> run_count{};               // and lengths
-};
-extern HeldSpans held_spans;
+extern std::array<vmem_span, held_rows> held_spans;
 
 // The span writer of solid fills: the bytes and the map mask left behind are those of
-// SpanWriter::solid for every span in turn. Every byte of a solid fill is painted in the
-// same latched colour, so the order of the writes does not matter: all are held back and
-// written at the flush, the runs of whole bytes (map mask 0x0F, a run continuing the
-// previous one joining it) as one batch of block writes, the edge bytes with part of the
-// planes grouped by their map mask, which is so written once per flush instead of once
-// per byte. The map mask of the last span's last byte is written last. Call flush()
-// before anything else touches the adapter; the writer flushes itself when it goes out
-// of scope.
+// SpanWriter::solid for every span in turn. The rows are held back and written at the
+// flush as one batch of spans, each with its two edge masks, so that the map mask is
+// written by the adapter and not once per span through the port. Call flush() before
+// anything else touches the adapter; the writer flushes itself when it goes out of scope.
 class SolidWriter {
   public:
     SolidWriter() = default;
@@ -192,86 +194,58 @@ class SolidWriter {
         if (br < bl) {
             return;
         }
-        if (rows_ == held_rows) {
+        if (next_ == held_end()) {
             flush();
         }
-        rows_++;
-        const uint32_t lmask = left_edge_mask[static_cast<size_t>(xl & 3)];
-        const uint32_t rmask = right_edge_mask[static_cast<size_t>(xr & 3)];
-        const uint32_t left = static_cast<uint16_t>(row + bl);
-        if (br == bl) {
-            const uint32_t mask = lmask & rmask;
-            if (mask == 0x0F) {
-                run(left, 1);
-            } else {
-                hold(left, mask);
-            }
-            last_mask_ = mask;
-            return;
-        }
-        uint32_t first = left;
-        if (lmask != 0x0F) {
-            hold(left, lmask);
-            first = static_cast<uint16_t>(left + 1);
-        }
-        const uint32_t right = static_cast<uint16_t>(row + br);
-        if (rmask == 0x0F) {
-            run(first, static_cast<uint16_t>(right + 1 - first));
-        } else {
-            if (right != first) {
-                run(first, static_cast<uint16_t>(right - first));
-            }
-            hold(right, rmask);
-        }
-        last_mask_ = rmask;
+        const uint16_t masks = edge_mask_pairs[static_cast<size_t>((xl & 3) << 2 | (xr & 3))];
+        *next_++ = vmem_span{static_cast<uint16_t>(row + bl), static_cast<uint16_t>(row + br),
+                             static_cast<uint8_t>(masks), static_cast<uint8_t>(masks >> 8)};
     }
 
     // Rows that span the whole width (columns 0 to 319), n of them from the row starting
-    // at byte offset `row`: what n calls of solid() would hold, one run.
+    // at byte offset `row`: what n calls of solid() would paint, as spans of up to a page
+    // (a span is shorter than video memory); rows that continue a held whole-width span
+    // join it.
     void whole_rows(uint16_t row, uint32_t n) {
-        if (rows_ == held_rows) {
-            flush();
+        constexpr uint32_t page_rows = 200;
+        while (n > 0) {
+            const uint32_t k = n < page_rows ? n : page_rows;
+            whole_rows_within_page(row, k);
+            row = static_cast<uint16_t>(row + k * row_bytes);
+            n -= k;
         }
-        rows_++;
-        run(row, n * row_bytes);
-        last_mask_ = 0x0F;
     }
 
-    void flush();
+    void flush() {
+        if (next_ != held_spans.data()) {
+            vmem_write_spans(held_spans.data(), static_cast<uint32_t>(next_ - held_spans.data()),
+                             0);
+            next_ = held_spans.data();
+        }
+    }
 
   private:
-    void hold(uint32_t offset, uint32_t mask) {
-        held_spans.offset[mask][held_spans.count[mask]++] = static_cast<uint16_t>(offset);
-        used_ |= 1u << mask;
-    }
+    static vmem_span* held_end() { return held_spans.data() + held_rows; }
 
-    // n whole bytes from offset; joins the last run when it continues it.
-    void run(uint32_t offset, uint32_t n) {
-        if (offset == run_end_) {
-            held_spans.run_count[runs_ - 1] += n;
-        } else {
-            held_spans.run_start[runs_] = static_cast<uint16_t>(offset);
-            held_spans.run_count[runs_] = n;
-            runs_++;
+    void whole_rows_within_page(uint16_t row, uint32_t n) {
+        const uint32_t bytes = n * row_bytes;
+        const auto last = static_cast<uint16_t>(row + bytes - 1);
+        if (next_ != held_spans.data()) {
+            vmem_span& p = next_[-1];
+            const uint32_t held = static_cast<uint16_t>(p.last - p.first) + 1u;
+            if (p.first_mask == 0x0F && p.last_mask == 0x0F &&
+                static_cast<uint16_t>(p.last + 1) == row && held + bytes < 65536u) {
+                p.last = last;
+                return;
+            }
         }
-        run_end_ = static_cast<uint16_t>(offset + n);
-    }
-
-    void set_mask(uint32_t mask) {
-        if (mask != written_mask_) {
-            outp(seq_data_port, static_cast<uint8_t>(mask));
-            written_mask_ = mask;
+        if (next_ == held_end()) {
+            flush();
         }
+        *next_++ = vmem_span{row, last, 0x0F, 0x0F};
     }
 
-    uint32_t used_{0};  // bit m set: mask m holds edge bytes
-    // No byte offset: what run_end_ holds while no run is held.
-    static constexpr uint32_t no_run = 0x10000;
-    uint32_t runs_{0};           // runs held
-    uint32_t run_end_{no_run};   // byte offset just after the last run held
-    uint32_t rows_{0};           // rows held since the last flush
-    uint32_t last_mask_{16};     // map mask of the last byte painted, 16 before the first
-    uint32_t written_mask_{16};  // map mask last written by this writer, 16 before the first
+    vmem_span* next_{held_spans.data()};  // where the next span is held
 };
 
 // Byte offset of the start of row y on the draw page.

@@ -2,12 +2,13 @@
 // band by band between a left and a right edge chain.
 //
 // The top vertex (smallest y, the last one in the list among equals) starts two chains:
-// the forward copy of the list (the left side) and the reverse copy (the right side),
-// each closed by an end marker. Horizontal edges are passed over. Each band runs from the
-// current row to the nearer of the two edges' lower ends; then the edge that ended is
-// replaced by the next one of its chain, and the fill ends at the first edge that rises
-// (or at the end marker). A convex polygon ends where both chains meet at the bottom; a
-// list that is not convex is cut off at its first rising edge.
+// the list walked forward (the left side) and backward (the right side), each n - 1
+// edges long (the edge that would close it back to the top is not part of it).
+// Horizontal edges are passed over. Each band runs from the current row to the nearer of
+// the two edges' lower ends; then the edge that ended is replaced by the next one of its
+// chain, and the fill ends at the first edge that rises (or at the end of a chain). A convex
+// polygon ends where both chains meet at the bottom; a list that is not convex is cut off at its
+// first rising edge.
 #include <cstdint>
 
 #include "display/fill.h"
@@ -22,18 +23,6 @@ using fill_detail::whole;
 
 namespace {
 
-struct VPoint {
-    int16_t x{0};
-    int16_t y{0};
-};
-
-// One edge chain: n vertices from the top, then the end marker (y = -1) at index n.
-struct Chain {
-    VPoint v[FILL_MAX_VERTICES + 1]{};
-    int n{0};
-    int edge{0};  // current edge: from v[edge] to v[edge + 1]
-};
-
 // The current edge of a chain as the band loop steps it.
 struct Side {
     int32_t pos{0};
@@ -41,73 +30,87 @@ struct Side {
     int16_t bottom{0};  // y of the edge's lower end
 };
 
-// From edge `chain.edge` on, passes over horizontal edges and sets up the first edge that
-// goes down. False when the chain is finished: the next edge rises, or only the closing
-// edge to the end marker is left.
-bool next_edge(Chain& chain, bool left, Side& side) {
-    int i = chain.edge;
-    while (i < chain.n - 1 && chain.v[i + 1].y == chain.v[i].y) {
-        i++;
+// One edge chain, walked in the caller's vertex list from the top vertex: forward (the
+// left side) or backward (the right side), wrapping at the ends of the list.
+struct Chain {
+    const int16_t* begin{nullptr};  // the list: x, y pairs
+    const int16_t* last{nullptr};   // its last vertex
+    const int16_t* at{nullptr};     // the current edge's upper vertex
+    int edges{0};                   // edges left from it, the closing edge not counted
+};
+
+template <bool Forward>
+const int16_t* next_vertex(const Chain& chain, const int16_t* v) {
+    if constexpr (Forward) {
+        return v == chain.last ? chain.begin : v + 2;
+    } else {
+        return v == chain.begin ? chain.last : v - 2;
     }
-    if (i >= chain.n - 1 || chain.v[i + 1].y < chain.v[i].y) {
-        return false;
-    }
-    chain.edge = i;
-    const VPoint a = chain.v[i];
-    const VPoint b = chain.v[i + 1];
-    side.pos = left ? left_start(a.x) : right_start(a.x);
-    // An edge one row tall uses only its first row: no division needed.
-    side.slope = (b.y - a.y == 1) ? 0 : edge_slope(b.x - a.x, b.y - a.y);
-    side.bottom = b.y;
-    return true;
 }
 
-// The two vertex arrays an engine owns: the forward and the reverse copy of its polygon.
-struct Chains {
-    Chain left;
-    Chain right;
-};
-// Working storage of fastpoly and of m_fastpoly (the display runs on one thread).
-Chains fastpoly_chains;
-Chains m_fastpoly_chains;
+// From the current edge on, passes over horizontal edges and sets up the first edge that
+// goes down. False when the chain is finished: the next edge rises, or only the closing
+// edge is left.
+template <bool Left>
+bool next_edge(Chain& chain, Side& side) {
+    const int16_t* a = chain.at;
+    const int32_t ay = a[1];
+    int edges = chain.edges;
+    for (; edges > 0; edges--) {
+        const int16_t* b = next_vertex<Left>(chain, a);
+        const int32_t by = b[1];
+        if (by == ay) {
+            a = b;
+            continue;
+        }
+        chain.at = a;
+        chain.edges = edges;
+        if (by < ay) {
+            return false;
+        }
+        const int32_t ax = a[0];
+        side.pos = Left ? left_start(ax) : right_start(ax);
+        // An edge one row tall uses only its first row: no division needed.
+        side.slope = (by - ay == 1) ? 0 : edge_slope(b[0] - ax, by - ay);
+        side.bottom = static_cast<int16_t>(by);
+        return true;
+    }
+    chain.at = a;
+    chain.edges = 0;
+    return false;
+}
 
-// Scan-converts the polygon with the engine's working storage; paint.row(row_offset, y,
-// xl, xr) paints one row's span, paint.rows(row_offset, y, xl, xr, n) the n rows of a
-// band whose edges are both upright.
+// Steps past the current edge, then as next_edge.
+template <bool Left>
+bool following_edge(Chain& chain, Side& side) {
+    chain.at = next_vertex<Left>(chain, chain.at);
+    chain.edges--;
+    return next_edge<Left>(chain, side);
+}
+
+// Scan-converts the polygon; paint.row(row_offset, y, xl, xr) paints one row's span,
+// paint.rows(row_offset, y, xl, xr, n) the n rows of a band whose edges are both upright.
 template <typename Paint>
-void scan_convex(Chains& chains, int n, const int16_t* points, Paint&& paint) {
+void scan_convex(int n, const int16_t* points, Paint&& paint) {
     if (n < 1 || n > FILL_MAX_VERTICES) {
         return;
     }
     int top = 0;
+    int16_t top_y = points[1];
     for (int i = 1; i < n; i++) {
-        if (points[2 * i + 1] <= points[2 * top + 1]) {
+        if (points[2 * i + 1] <= top_y) {
             top = i;
+            top_y = points[2 * i + 1];
         }
     }
-    Chain& left = chains.left;
-    Chain& right = chains.right;
-    left.n = n;
-    right.n = n;
-    left.edge = 0;
-    right.edge = 0;
-    int fw = top;  // forward through the list from the top vertex, wrapping
-    int bw = top;  // and backward
-    for (int i = 0; i < n; i++) {
-        left.v[i] = VPoint{points[2 * fw], points[2 * fw + 1]};
-        right.v[i] = VPoint{points[2 * bw], points[2 * bw + 1]};
-        fw = fw + 1 == n ? 0 : fw + 1;
-        bw = bw == 0 ? n - 1 : bw - 1;
-    }
-    left.v[n] = VPoint{0, -1};
-    right.v[n] = VPoint{0, -1};
-
+    Chain left{points, points + 2 * (n - 1), points + 2 * top, n - 1};
+    Chain right = left;
     Side l;
     Side r;
-    if (!next_edge(left, true, l) || !next_edge(right, false, r)) {
+    if (!next_edge<true>(left, l) || !next_edge<false>(right, r)) {
         return;
     }
-    int32_t y = left.v[0].y;
+    int32_t y = top_y;
     uint16_t row = row_offset(y);
     for (;;) {
         const int32_t yn = l.bottom < r.bottom ? l.bottom : r.bottom;
@@ -117,23 +120,24 @@ void scan_convex(Chains& chains, int n, const int16_t* points, Paint&& paint) {
             row = static_cast<uint16_t>(row + row_bytes * (yn - y));
             y = yn;
         }
+        // The edges in locals: the sides live in memory for next_edge.
+        int32_t lp = l.pos;
+        int32_t rp = r.pos;
+        const int32_t ls = l.slope;
+        const int32_t rs = r.slope;
         for (; y < yn; y++) {
-            paint.row(row, y, whole(l.pos), whole(r.pos));
-            l.pos = wrap_add32(l.pos, l.slope);
-            r.pos = wrap_add32(r.pos, r.slope);
+            paint.row(row, y, whole(lp), whole(rp));
+            lp = wrap_add32(lp, ls);
+            rp = wrap_add32(rp, rs);
             row = static_cast<uint16_t>(row + row_bytes);
         }
-        if (l.bottom == y) {
-            left.edge++;
-            if (!next_edge(left, true, l)) {
-                return;
-            }
+        l.pos = lp;
+        r.pos = rp;
+        if (l.bottom == y && !following_edge<true>(left, l)) {
+            return;
         }
-        if (r.bottom == y) {
-            right.edge++;
-            if (!next_edge(right, false, r)) {
-                return;
-            }
+        if (r.bottom == y && !following_edge<false>(right, r)) {
+            return;
         }
     }
 }
@@ -178,7 +182,7 @@ struct SolidPainter {
 
 void fastpoly(int n, const int16_t* points) {
     SolidPainter painter;
-    scan_convex(fastpoly_chains, n, points, painter);
+    scan_convex(n, points, painter);
 }
 
 void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t toggle) {
@@ -195,5 +199,5 @@ void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t 
         load_color(band_colour(colour, y + 1));
     };
     RowPainter<decltype(paint)> painter{paint};
-    scan_convex(m_fastpoly_chains, n, points, painter);
+    scan_convex(n, points, painter);
 }

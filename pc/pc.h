@@ -35,6 +35,21 @@ void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, 
 // A loop of stores: `count` writes of `value`, one at each of the listed offsets in turn.
 // The adapter ends as after that many vmem_write calls.
 void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value);
+// A span of bytes on one row: `first` to `last` (wrapping at 64 KiB), the end bytes under
+// their own map masks, the bytes between under 0x0F; when first = last, the one byte under
+// both masks (first_mask & last_mask).
+struct vmem_span {
+    uint16_t first;
+    uint16_t last;
+    uint8_t first_mask;
+    uint8_t last_mask;
+};
+// The spans in turn, each as these port and memory writes: when last = first,
+// first_mask & last_mask to port 0x3C5 and a write of `value` at `first`; otherwise
+// `first_mask` to port 0x3C5 and a write at `first`, 0x0F to port 0x3C5 and a write at each
+// byte between (when there are any), then `last_mask` to port 0x3C5 and a write at `last`.
+// The adapter ends as after those writes.
+void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value);
 // rep movsb inside video memory: each byte is a read (loading the latches) followed by a
 // write, so with bit mask 0 this is the latched copy of all four planes.
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count);

@@ -456,6 +456,110 @@ void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, 
     }
 }
 
+namespace {
+
+// `count` words of `merged` in all planes from word o, wrapping at 64 Ki words.
+void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
+    while (count > 0) {
+        const uint32_t run = std::min<uint32_t>(count, 65536u - o);
+        pc_internal::fill_words(vga.mem + o, run, merged);
+        count -= run;
+        o = (o + run) & 0xFFFFu;
+    }
+}
+
+// `count` (2 or more) copies of a word from w, two words per store; the last store may
+// overlap the one before (the same words again).
+inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
+    uint32_t i = 0;
+    for (; i + 8 < count; i += 8) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        std::memcpy(w + i + 2, &pair, sizeof pair);
+        std::memcpy(w + i + 4, &pair, sizeof pair);
+        std::memcpy(w + i + 6, &pair, sizeof pair);
+    }
+    if (count - i > 4) {
+        std::memcpy(w + i, &pair, sizeof pair);
+        std::memcpy(w + i + 2, &pair, sizeof pair);
+        i += 4;
+    }
+    if (count - i > 2) {
+        std::memcpy(w + i, &pair, sizeof pair);
+    }
+    std::memcpy(w + count - 2, &pair, sizeof pair);
+}
+
+// vmem_write_spans as its port and memory writes, one at a time: for the adapter states
+// that the batch does not model (chained addressing, a sequencer index other than the
+// map mask).
+[[gnu::noinline]] void write_spans_in_steps(const vmem_span* spans, uint32_t n, uint8_t value) {
+    for (uint32_t i = 0; i < n; ++i) {
+        const vmem_span& s = spans[i];
+        if (s.last == s.first) {
+            pc_internal::vga_seq_write(vga.seq_index, s.first_mask & s.last_mask);
+            vmem_write(s.first, value);
+            continue;
+        }
+        pc_internal::vga_seq_write(vga.seq_index, s.first_mask);
+        vmem_write(s.first, value);
+        const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
+        if (between != 0) {
+            pc_internal::vga_seq_write(vga.seq_index, 0x0F);
+            vmem_fill(static_cast<uint16_t>(s.first + 1), value, between);
+        }
+        pc_internal::vga_seq_write(vga.seq_index, s.last_mask);
+        vmem_write(s.last, value);
+    }
+}
+
+}  // namespace
+
+void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
+    if (n == 0) {
+        return;
+    }
+    if (vga.chained || (vga.seq_index & 7) != pc_internal::seq_map_mask) [[unlikely]] {
+        write_spans_in_steps(spans, n, value);
+        return;
+    }
+    // Unchained, each map mask write selects the planes of the stores after it, and every
+    // store writes the same merged word: the spans need only their masks, and the map mask
+    // register is left as the last one written.
+    using pc_internal::plane_store_mask;
+    const uint32_t merged = merged_word(value);
+    const uint64_t pair = merged * 0x0000000100000001ull;
+    uint32_t* mem = vga.mem;
+    vga.dirty = true;
+    for (uint32_t i = 0; i < n; ++i) {
+        const vmem_span s = spans[i];
+        if (s.last == s.first) {
+            const uint32_t planes = plane_store_mask[s.first_mask & s.last_mask & 0x0F];
+            uint32_t& w = mem[s.first];
+            w = (w & ~planes) | (merged & planes);
+            continue;
+        }
+        const uint32_t first_planes = plane_store_mask[s.first_mask & 0x0F];
+        uint32_t& a = mem[s.first];
+        a = (a & ~first_planes) | (merged & first_planes);
+        const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
+        const uint32_t start = static_cast<uint16_t>(s.first + 1);
+        if (between - 2 < pc_internal::short_fill_words && start + between <= 65536u) {
+            store_pairs(mem + start, pair, between);
+        } else if (between == 1) {
+            mem[start] = merged;
+        } else if (between != 0) {
+            fill_merged(start, between, merged);
+        }
+        const uint32_t last_planes = plane_store_mask[s.last_mask & 0x0F];
+        uint32_t& b = mem[s.last];
+        b = (b & ~last_planes) | (merged & last_planes);
+    }
+    const vmem_span& end = spans[n - 1];
+    pc_internal::vga_seq_write(pc_internal::seq_map_mask, end.last == end.first
+                                                              ? end.first_mask & end.last_mask
+                                                              : end.last_mask);
+}
+
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
     if (count == 0) {
         return;

@@ -334,6 +334,65 @@ TEST_P(VgaBatchTest, FillEachEqualsOneFillPerRun) {
     EXPECT_EQ(snapshot(), expected);
 }
 
+// One-byte spans (with all, some and no planes), two bytes, runs of 1 to 33 bytes between
+// and longer ones, whole rows, a span that wraps at 64 KiB and one on the last bytes of
+// memory.
+const std::vector<vmem_span> spans = {
+    {900, 902, 0x0E, 0x07},     {980, 983, 0x0C, 0x03},       {1060, 1064, 0x08, 0x01},
+    {1140, 1146, 0x0E, 0x07},   {1220, 1229, 0x0C, 0x03},     {1300, 1333, 0x08, 0x01},
+    {1400, 1434, 0x0E, 0x0F},   {1500, 1506, 0x0F, 0x0F},     {12000, 12000, 0x06, 0x07},
+    {12080, 12080, 0x00, 0x01}, {12160, 12160, 0x0F, 0x0F},   {500, 501, 0x0C, 0x01},
+    {580, 590, 0x08, 0x07},     {660, 700, 0x0E, 0x0F},       {6400, 6639, 0x0F, 0x0F},
+    {0xFFFA, 3, 0x08, 0x03},    {0xFFF0, 0xFFFF, 0x0F, 0x01}, {740, 745, 0x0F, 0x03},
+    {12240, 12240, 0x0C, 0x07}, {820, 820, 0x0E, 0x03},
+};
+
+// The sequencer as the program sees it: the index, then registers 0 to 7.
+std::vector<uint8_t> sequencer() {
+    const uint8_t index = inp(0x3C4);
+    std::vector<uint8_t> regs = {index};
+    for (uint8_t i = 0; i < 8; ++i) {
+        outp(0x3C4, i);
+        regs.push_back(inp(0x3C5));
+    }
+    outp(0x3C4, index);
+    return regs;
+}
+
+// Also with the sequencer index on another register (the masks then land there), and
+// ending on a span of one byte or of several.
+TEST_P(VgaBatchTest, WriteSpansEqualsItsPortAndMemoryWrites) {
+    for (const uint8_t index : {uint8_t{0x02}, uint8_t{0x07}}) {
+        for (const size_t n : {spans.size(), spans.size() - 2}) {
+            prepare();
+            outp(0x3C4, index);
+            for (size_t i = 0; i < n; ++i) {
+                const vmem_span& s = spans[i];
+                outp(0x3C5, s.last == s.first ? s.first_mask & s.last_mask : s.first_mask);
+                vmem_write(s.first, 0x93);
+                if (s.last != s.first) {
+                    const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
+                    if (between != 0) {
+                        outp(0x3C5, 0x0F);
+                        vmem_fill(static_cast<uint16_t>(s.first + 1), 0x93, between);
+                    }
+                    outp(0x3C5, s.last_mask);
+                    vmem_write(s.last, 0x93);
+                }
+            }
+            const std::vector<uint32_t> expected = snapshot();
+            const std::vector<uint8_t> expected_sequencer = sequencer();
+            const uint32_t expected_latch = vga_latches();
+            prepare();
+            outp(0x3C4, index);
+            vmem_write_spans(spans.data(), static_cast<uint32_t>(n), 0x93);
+            EXPECT_EQ(snapshot(), expected) << "index " << int{index} << ", spans " << n;
+            EXPECT_EQ(sequencer(), expected_sequencer) << "index " << int{index} << ", spans " << n;
+            EXPECT_EQ(vga_latches(), expected_latch) << "index " << int{index} << ", spans " << n;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Batches, VgaBatchTest,
                          ::testing::Values(batch_case{"latched_all_planes", false, 0x0F, 0x00},
                                            batch_case{"latched_some_planes", false, 0x06, 0x00},
