@@ -81,7 +81,8 @@ void arena_reset();
 
 // Requests from the arena, made for every corner and polygon: a new PROJ_VERTEX or VISPOLY
 // record, or null (the room flag cleared) when the accounting cannot satisfy it.
-inline PROJ_VERTEX* arena_new_proj() {
+// The request without clearing the record, for a caller that sets every field of it.
+inline PROJ_VERTEX* arena_take_proj() {
     const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
     if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
@@ -91,8 +92,14 @@ inline PROJ_VERTEX* arena_new_proj() {
     if (arena.high - arena_margin <= arena.low) {
         arena.room = 0;
     }
-    PROJ_VERTEX* p = &arena.proj_pool[arena.nproj++];
-    *p = PROJ_VERTEX{};
+    return &arena.proj_pool[arena.nproj++];
+}
+
+inline PROJ_VERTEX* arena_new_proj() {
+    PROJ_VERTEX* p = arena_take_proj();
+    if (p != nullptr) {
+        *p = PROJ_VERTEX{};
+    }
     return p;
 }
 
@@ -186,6 +193,8 @@ int32_t object_depth(const int32_t p[3]);
 PROJ_VERTEX* transform(VERTEX* v);
 // Screen position, whole-pixel position and window outcode of a transformed point.
 void project(PROJ_VERTEX* p);
+// transform and project in one, for a vertex with no point yet this frame.
+PROJ_VERTEX* transform_and_project(VERTEX* v);
 // The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
 
@@ -251,13 +260,12 @@ inline bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLI
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr) {
-            q = transform(v);
+            q = transform_and_project(v);
             if (q == nullptr) {
                 list->count = k;
                 return false;
             }
-        }
-        if (!q->projected) {
+        } else if (!q->projected) {
             project(q);
         }
         or_code |= q->outcode;

@@ -50,25 +50,19 @@ int32_t depth_quotient(int32_t v, int shift, int32_t z) {
 
 }  // namespace
 
-PROJ_VERTEX* transform(VERTEX* v) {
-    if (v->proj != nullptr) {
-        return v->proj;
-    }
-    PROJ_VERTEX* p = arena_new_proj();
-    if (p == nullptr) {
-        return nullptr;
-    }
+namespace {
+
+// The view x, y and depth of a vertex.
+inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
     int32_t d[3];
     eye_difference(v->x, v->y, v->z, d);
     p->vx = dot_diff(frame.Sx, d, 27);
     p->vy = dot_diff(frame.Sy, d, 27);
     p->vz = v->depth;
-    p->projected = 0;
-    v->proj = p;
-    return p;
 }
 
-void project(PROJ_VERTEX* p) {
+// The screen position, whole-pixel position and window outcode of a point in view.
+inline void screen_position(PROJ_VERTEX* p) {
     uint8_t code = 0;
     p->sx = static_cast<int32_t>(
         static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
@@ -91,6 +85,37 @@ void project(PROJ_VERTEX* p) {
     set_pixel_position(p);
     p->outcode = code;
     p->projected = 1;
+}
+
+}  // namespace
+
+PROJ_VERTEX* transform(VERTEX* v) {
+    if (v->proj != nullptr) {
+        return v->proj;
+    }
+    PROJ_VERTEX* p = arena_new_proj();
+    if (p == nullptr) {
+        return nullptr;
+    }
+    view_position(v, p);
+    p->projected = 0;
+    v->proj = p;
+    return p;
+}
+
+void project(PROJ_VERTEX* p) {
+    screen_position(p);
+}
+
+PROJ_VERTEX* transform_and_project(VERTEX* v) {
+    PROJ_VERTEX* p = arena_take_proj();
+    if (p == nullptr) {
+        return nullptr;
+    }
+    view_position(v, p);
+    screen_position(p);
+    v->proj = p;
+    return p;
 }
 
 namespace {
