@@ -201,10 +201,12 @@ bool gather(POLY* p, CLIP_LIST* list);
 // The per-polygon steps that every polygon of a frame goes through are defined here, so
 // that the render loop runs them without a call each.
 
+// A camera row dotted with an eye difference, shifted down once.
 inline int32_t dot_diff(const int32_t row[3], const int32_t d[3], int shift) {
     return dot3_shift(row[0], d[0], row[1], d[1], row[2], d[2], shift);
 }
 
+// A world point less the eye position, wrapping as the processor would.
 inline void eye_difference(int32_t x, int32_t y, int32_t z, int32_t d[3]) {
     d[0] = wrap_sub32(x, frame.E[0]);
     d[1] = wrap_sub32(y, frame.E[1]);

@@ -48,10 +48,6 @@ int32_t depth_quotient(int32_t v, int shift, int32_t z) {
     return static_cast<int32_t>(q);
 }
 
-}  // namespace
-
-namespace {
-
 // The view x, y and depth of a vertex.
 inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
     int32_t d[3];
