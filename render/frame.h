@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "math/fixed.h"
+#include "objects/objects.h"
 #include "render/render.h"
 
 // Camera quantities loaded once per frame (load_frame_constants).
@@ -79,7 +81,8 @@ void arena_reset();
 
 // Requests from the arena, made for every corner and polygon: a new PROJ_VERTEX or VISPOLY
 // record, or null (the room flag cleared) when the accounting cannot satisfy it.
-inline PROJ_VERTEX* arena_new_proj() {
+// The request without clearing the record, for a caller that sets every field of it.
+inline PROJ_VERTEX* arena_take_proj() {
     const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
     if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
@@ -89,8 +92,14 @@ inline PROJ_VERTEX* arena_new_proj() {
     if (arena.high - arena_margin <= arena.low) {
         arena.room = 0;
     }
-    PROJ_VERTEX* p = &arena.proj_pool[arena.nproj++];
-    *p = PROJ_VERTEX{};
+    return &arena.proj_pool[arena.nproj++];
+}
+
+inline PROJ_VERTEX* arena_new_proj() {
+    PROJ_VERTEX* p = arena_take_proj();
+    if (p != nullptr) {
+        *p = PROJ_VERTEX{};
+    }
     return p;
 }
 
@@ -179,18 +188,102 @@ inline void set_pixel_position(PROJ_VERTEX* p) {
 void load_frame_constants(const VIEW* v);
 int object_test(const OBJECT* obj);
 int32_t object_depth(const int32_t p[3]);
-bool back_face(const POLY* p);
-// Depth and depth code of every corner not yet seen this frame. False when all corners are
-// nearer than the near plane or all beyond the far one; any_near is set when some are near.
-bool depth_pass(POLY* p, uint8_t* any_near);
+// The vertex's PROJ_VERTEX for this frame, made on first use. Null when the arena has no
+// room left at all (the polygon in progress then fails).
+PROJ_VERTEX* transform(VERTEX* v);
+// Screen position, whole-pixel position and window outcode of a transformed point.
+void project(PROJ_VERTEX* p);
+// transform and project in one, for a vertex with no point yet this frame.
+PROJ_VERTEX* transform_and_project(VERTEX* v);
 // The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
-// The same for a polygon with no corner nearer than the near plane and at most
+
+// The per-polygon steps that every polygon of a frame goes through are defined here, so
+// that the render loop runs them without a call each.
+
+// A camera row dotted with an eye difference, shifted down once.
+inline int32_t dot_diff(const int32_t row[3], const int32_t d[3], int shift) {
+    return dot3_shift(row[0], d[0], row[1], d[1], row[2], d[2], shift);
+}
+
+// A world point less the eye position, wrapping as the processor would.
+inline void eye_difference(int32_t x, int32_t y, int32_t z, int32_t d[3]) {
+    d[0] = wrap_sub32(x, frame.E[0]);
+    d[1] = wrap_sub32(y, frame.E[1]);
+    d[2] = wrap_sub32(z, frame.E[2]);
+}
+
+// True when the polygon faces away from the eye (or is seen edge-on).
+inline bool back_face(const POLY* p) {
+    const VERTEX* v = p->points[0];
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    const int32_t* n = p->world_normal;
+    const uint64_t sum = static_cast<uint64_t>(static_cast<int64_t>(n[0]) * d[0]) +
+                         static_cast<uint64_t>(static_cast<int64_t>(n[1]) * d[1]) +
+                         static_cast<uint64_t>(static_cast<int64_t>(n[2]) * d[2]);
+    return static_cast<int64_t>(sum) >= 0;
+}
+
+// Depth and depth code of every corner not yet seen this frame. False when all corners are
+// nearer than the near plane or all beyond the far one; any_near is set when some are near.
+inline bool depth_pass(POLY* p, uint8_t* any_near) {
+    uint8_t all = Z_NEAR | Z_FAR;
+    uint8_t any = 0;
+    for (int k = 0; k < p->npoints; ++k) {
+        VERTEX* v = p->points[k];
+        if (!v->depth_valid) {
+            int32_t d[3];
+            eye_difference(v->x, v->y, v->z, d);
+            v->depth = dot_diff(frame.R[2], d, 27);
+            v->depth_valid = 1;
+            v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
+                                                (v->depth > frame.Y4 ? Z_FAR : 0));
+        }
+        all &= v->z_outcode;
+        any |= v->z_outcode;
+    }
+    *any_near = any & Z_NEAR;
+    return all != Z_NEAR && all != Z_FAR;
+}
+
+// The clip list of a polygon with no corner nearer than the near plane and at most
 // clip_list_capacity corners: every corner goes in as it is, written to corners and its
 // pixel position to pixels (list holds the count and the outcodes only), and deepest is
 // the largest corner depth.
-bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
-                     int32_t* deepest);
+inline bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
+                            int32_t* deepest) {
+    const int n = p->npoints;
+    VERTEX** P = p->points;
+    uint8_t or_code = 0;
+    uint8_t and_code = 0x0F;
+    int32_t deep = INT32_MIN;
+    for (int k = 0; k < n; ++k) {
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr) {
+            q = transform_and_project(v);
+            if (q == nullptr) {
+                list->count = k;
+                return false;
+            }
+        } else if (!q->projected) {
+            project(q);
+        }
+        or_code |= q->outcode;
+        and_code &= q->outcode;
+        deep = q->vz > deep ? q->vz : deep;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    list->count = n;
+    list->or_code = or_code;
+    list->and_code = and_code;
+    list->overflow = 0;
+    *deepest = deep;
+    return and_code == 0;
+}
+
 // Runs the four-stage edge clipper over the clip list, writing the output corners into
 // the arena's open corner list. Returns the number of output points, or -1 when the
 // outline would exceed the point buffer or the arena (the polygon is then dropped).

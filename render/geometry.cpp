@@ -23,16 +23,6 @@ namespace {
 // window centre x 4.
 constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
 
-int32_t dot_diff(const int32_t row[3], const int32_t d[3], int shift) {
-    return dot3_shift(row[0], d[0], row[1], d[1], row[2], d[2], shift);
-}
-
-void eye_difference(int32_t x, int32_t y, int32_t z, int32_t d[3]) {
-    d[0] = wrap_sub32(x, frame.E[0]);
-    d[1] = wrap_sub32(y, frame.E[1]);
-    d[2] = wrap_sub32(z, frame.E[2]);
-}
-
 // (num x (a - b)) / d with the product exact; d > 0.
 int64_t scaled_step(int64_t num, int64_t diff, int64_t d) {
     const __int128 product = static_cast<__int128>(num) * diff;
@@ -58,28 +48,17 @@ int32_t depth_quotient(int32_t v, int shift, int32_t z) {
     return static_cast<int32_t>(q);
 }
 
-// Transform: the vertex's PROJ_VERTEX for this frame, made on first use. Null when the
-// arena has no room left at all (the polygon in progress then fails).
-PROJ_VERTEX* transform(VERTEX* v) {
-    if (v->proj != nullptr) {
-        return v->proj;
-    }
-    PROJ_VERTEX* p = arena_new_proj();
-    if (p == nullptr) {
-        return nullptr;
-    }
+// The view x, y and depth of a vertex.
+inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
     int32_t d[3];
     eye_difference(v->x, v->y, v->z, d);
     p->vx = dot_diff(frame.Sx, d, 27);
     p->vy = dot_diff(frame.Sy, d, 27);
     p->vz = v->depth;
-    p->projected = 0;
-    v->proj = p;
-    return p;
 }
 
-// Screen position and window outcode of a transformed point.
-void project(PROJ_VERTEX* p) {
+// The screen position, whole-pixel position and window outcode of a point in view.
+inline void screen_position(PROJ_VERTEX* p) {
     uint8_t code = 0;
     p->sx = static_cast<int32_t>(
         static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
@@ -103,6 +82,39 @@ void project(PROJ_VERTEX* p) {
     p->outcode = code;
     p->projected = 1;
 }
+
+}  // namespace
+
+PROJ_VERTEX* transform(VERTEX* v) {
+    if (v->proj != nullptr) {
+        return v->proj;
+    }
+    PROJ_VERTEX* p = arena_new_proj();
+    if (p == nullptr) {
+        return nullptr;
+    }
+    view_position(v, p);
+    p->projected = 0;
+    v->proj = p;
+    return p;
+}
+
+void project(PROJ_VERTEX* p) {
+    screen_position(p);
+}
+
+PROJ_VERTEX* transform_and_project(VERTEX* v) {
+    PROJ_VERTEX* p = arena_take_proj();
+    if (p == nullptr) {
+        return nullptr;
+    }
+    view_position(v, p);
+    screen_position(p);
+    v->proj = p;
+    return p;
+}
+
+namespace {
 
 void project_and_add(PROJ_VERTEX* p, CLIP_LIST* list) {
     if (!p->projected) {
@@ -266,71 +278,6 @@ int32_t object_depth(const int32_t p[3]) {
     int32_t d[3];
     eye_difference(p[0], p[1], p[2], d);
     return dot_diff(frame.R[2], d, 27);
-}
-
-bool back_face(const POLY* p) {
-    const VERTEX* v = p->points[0];
-    int32_t d[3];
-    eye_difference(v->x, v->y, v->z, d);
-    const int32_t* n = p->world_normal;
-    const uint64_t sum = static_cast<uint64_t>(static_cast<int64_t>(n[0]) * d[0]) +
-                         static_cast<uint64_t>(static_cast<int64_t>(n[1]) * d[1]) +
-                         static_cast<uint64_t>(static_cast<int64_t>(n[2]) * d[2]);
-    return static_cast<int64_t>(sum) >= 0;
-}
-
-bool depth_pass(POLY* p, uint8_t* any_near) {
-    uint8_t all = Z_NEAR | Z_FAR;
-    uint8_t any = 0;
-    for (int k = 0; k < p->npoints; ++k) {
-        VERTEX* v = p->points[k];
-        if (!v->depth_valid) {
-            int32_t d[3];
-            eye_difference(v->x, v->y, v->z, d);
-            v->depth = dot_diff(frame.R[2], d, 27);
-            v->depth_valid = 1;
-            v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
-                                                (v->depth > frame.Y4 ? Z_FAR : 0));
-        }
-        all &= v->z_outcode;
-        any |= v->z_outcode;
-    }
-    *any_near = any & Z_NEAR;
-    return all != Z_NEAR && all != Z_FAR;
-}
-
-bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
-                     int32_t* deepest) {
-    const int n = p->npoints;
-    VERTEX** P = p->points;
-    uint8_t or_code = 0;
-    uint8_t and_code = 0x0F;
-    int32_t deep = INT32_MIN;
-    for (int k = 0; k < n; ++k) {
-        VERTEX* v = P[k];
-        PROJ_VERTEX* q = v->proj;
-        if (q == nullptr) {
-            q = transform(v);
-            if (q == nullptr) {
-                list->count = k;
-                return false;
-            }
-        }
-        if (!q->projected) {
-            project(q);
-        }
-        or_code |= q->outcode;
-        and_code &= q->outcode;
-        deep = q->vz > deep ? q->vz : deep;
-        corners[k] = q;
-        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
-    }
-    list->count = n;
-    list->or_code = or_code;
-    list->and_code = and_code;
-    list->overflow = 0;
-    *deepest = deep;
-    return and_code == 0;
 }
 
 bool gather(POLY* p, CLIP_LIST* list) {

@@ -67,14 +67,15 @@ void release(void* p) {
 
 // Appends to the list being filled; the 1501st entry is refused and ends gathering.
 void append(SORT_ENTRY* list, void* ref, int32_t key, uint8_t is_object) {
-    if (npols >= render_list_capacity) {
+    const int at = npols;
+    if (at >= render_list_capacity) {
         arena.room = 0;
         return;
     }
-    list[npols].ref = ref;
-    list[npols].key = key;
-    list[npols].is_object = is_object;
-    ++npols;
+    list[at].ref = ref;
+    list[at].key = key;
+    list[at].is_object = is_object;
+    npols = static_cast<int16_t>(at + 1);
 }
 
 int32_t depth_key(const CLIP_LIST& clip) {
@@ -194,12 +195,14 @@ void submit_listed(const VISPOLY* vp, int32_t key, bool reverse) {
 }
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
-    for (int k = 0; k < obj->nvertices; ++k) {
-        obj->vertices[k].proj = nullptr;
-        obj->vertices[k].depth_valid = 0;
+    for (VERTEX *v = obj->vertices, *const end = v + obj->nvertices; v < end; ++v) {
+        v->proj = nullptr;
+        v->depth_valid = 0;
     }
-    for (int k = 0; k < obj->npolygons; ++k) {
-        process_polygon(&obj->polygons[k], list);
+    // Walked by pointer, the end fixed once: the polygon steps write through byte
+    // pointers, which would otherwise make the count and the base be read again each time.
+    for (POLY *p = obj->polygons, *const end = p + obj->npolygons; p < end; ++p) {
+        process_polygon(p, list);
         if (!arena.room) {
             return;
         }
