@@ -489,6 +489,17 @@ inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
     std::memcpy(w + count - 2, &pair, sizeof pair);
 }
 
+// The words strictly between word `first` and the word `after` words on (3 or more),
+// wrapping at 64 Ki words: the longer spans of vmem_write_spans.
+[[gnu::noinline]] void store_between(uint32_t first, uint32_t after, uint32_t merged) {
+    const uint32_t count = after - 1;
+    if (count <= pc_internal::short_fill_words && first + after <= 0xFFFFu) {
+        store_pairs(vga.mem + first + 1, merged * 0x0000000100000001ull, count);
+        return;
+    }
+    fill_merged(static_cast<uint16_t>(first + 1), count, merged);
+}
+
 // vmem_write_spans as its port and memory writes, one at a time: for the adapter states
 // that the batch does not model (chained addressing, a sequencer index other than the
 // map mask).
@@ -524,35 +535,41 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     }
     // Unchained, each map mask write selects the planes of the stores after it, and every
     // store writes the same merged word: the spans need only their masks, and the map mask
-    // register is left as the last one written.
+    // register is left as the last one written. The two end words are read first, the
+    // bytes from one end to the other are stored whole, and then the end words are stored
+    // under their masks from what they held before: a middle store that reached an end
+    // word is overwritten, so short spans need no case of their own.
     using pc_internal::plane_store_mask;
     const uint32_t merged = merged_word(value);
     const uint64_t pair = merged * 0x0000000100000001ull;
-    uint32_t* mem = vga.mem;
+    uint32_t* const mem = vga.mem;
     vga.dirty = true;
-    for (uint32_t i = 0; i < n; ++i) {
-        const vmem_span s = spans[i];
-        if (s.last == s.first) {
-            const uint32_t planes = plane_store_mask[s.first_mask & s.last_mask & 0x0F];
-            uint32_t& w = mem[s.first];
-            w = (w & ~planes) | (merged & planes);
-            continue;
+    const vmem_span* const stop = spans + n;
+    for (const vmem_span* p = spans; p != stop; ++p) {
+        const uint32_t first = p->first;
+        const uint32_t last = p->last;
+        // Words after the first: 0 for a span of one byte, whose one word takes both masks.
+        const uint32_t after = static_cast<uint16_t>(last - first);
+        uint32_t first_mask = p->first_mask;
+        uint32_t last_mask = p->last_mask;
+        if (after == 0) {
+            first_mask &= last_mask;
+            last_mask = first_mask;
         }
-        const uint32_t first_planes = plane_store_mask[s.first_mask & 0x0F];
-        uint32_t& a = mem[s.first];
-        a = (a & ~first_planes) | (merged & first_planes);
-        const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
-        const uint32_t start = static_cast<uint16_t>(s.first + 1);
-        if (between - 2 < pc_internal::short_fill_words && start + between <= 65536u) {
-            store_pairs(mem + start, pair, between);
-        } else if (between == 1) {
-            mem[start] = merged;
-        } else if (between != 0) {
-            fill_merged(start, between, merged);
+        const uint32_t a = mem[first];
+        const uint32_t b = mem[last];
+        if (after <= 2) {
+            // At most one word between: the middle one, or an end word stored again below.
+            mem[static_cast<uint16_t>(first + (after >> 1))] = merged;
+        } else if (after <= 5 && first < last) {
+            // Two to four words between, in two pair stores that may overlap.
+            std::memcpy(mem + first + 1, &pair, sizeof pair);
+            std::memcpy(mem + last - 2, &pair, sizeof pair);
+        } else {
+            store_between(first, after, merged);
         }
-        const uint32_t last_planes = plane_store_mask[s.last_mask & 0x0F];
-        uint32_t& b = mem[s.last];
-        b = (b & ~last_planes) | (merged & last_planes);
+        mem[first] = ((a ^ merged) & plane_store_mask[first_mask & 0x0F]) ^ a;
+        mem[last] = ((b ^ merged) & plane_store_mask[last_mask & 0x0F]) ^ b;
     }
     const vmem_span& end = spans[n - 1];
     pc_internal::vga_seq_write(pc_internal::seq_map_mask, end.last == end.first
