@@ -1,6 +1,7 @@
 // The VGA adapter model: four planes in 65536 words, latches, sequencer, graphics
 // controller, CRT controller, input status and DAC, and the video memory accessors.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -489,6 +490,16 @@ inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
     std::memcpy(w + count - 2, &pair, sizeof pair);
 }
 
+// The store mask of every map mask value, the bits above the four planes ignored: one
+// look-up per span end.
+constexpr std::array<uint32_t, 256> planes_of_mask = [] {
+    std::array<uint32_t, 256> t{};
+    for (size_t v = 0; v < t.size(); ++v) {
+        t[v] = pc_internal::plane_store_mask[v & 0x0F];
+    }
+    return t;
+}();
+
 // The words strictly between word `first` and the word `after` words on (3 or more),
 // wrapping at 64 Ki words: the longer spans of vmem_write_spans.
 [[gnu::noinline]] void store_between(uint32_t first, uint32_t after, uint32_t merged) {
@@ -539,19 +550,19 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     // bytes from one end to the other are stored whole, and then the end words are stored
     // under their masks from what they held before: a middle store that reached an end
     // word is overwritten, so short spans need no case of their own.
-    using pc_internal::plane_store_mask;
     const uint32_t merged = merged_word(value);
     const uint64_t pair = merged * 0x0000000100000001ull;
     uint32_t* const mem = vga.mem;
     vga.dirty = true;
     const vmem_span* const stop = spans + n;
+    size_t end_mask = 0;  // the map mask written last
     for (const vmem_span* p = spans; p != stop; ++p) {
         const uint32_t first = p->first;
         const uint32_t last = p->last;
         // Words after the first: 0 for a span of one byte, whose one word takes both masks.
         const uint32_t after = static_cast<uint16_t>(last - first);
-        uint32_t first_mask = p->first_mask;
-        uint32_t last_mask = p->last_mask;
+        size_t first_mask = p->first_mask;
+        size_t last_mask = p->last_mask;
         if (after == 0) {
             first_mask &= last_mask;
             last_mask = first_mask;
@@ -568,13 +579,12 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
         } else {
             store_between(first, after, merged);
         }
-        mem[first] = ((a ^ merged) & plane_store_mask[first_mask & 0x0F]) ^ a;
-        mem[last] = ((b ^ merged) & plane_store_mask[last_mask & 0x0F]) ^ b;
+        mem[first] = ((a ^ merged) & planes_of_mask[first_mask]) ^ a;
+        mem[last] = ((b ^ merged) & planes_of_mask[last_mask]) ^ b;
+        end_mask = last_mask;
     }
-    const vmem_span& end = spans[n - 1];
-    pc_internal::vga_seq_write(pc_internal::seq_map_mask, end.last == end.first
-                                                              ? end.first_mask & end.last_mask
-                                                              : end.last_mask);
+    vga.seq[pc_internal::seq_map_mask] = static_cast<uint8_t>(end_mask);
+    vga.map_mask32 = planes_of_mask[end_mask];
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
