@@ -139,7 +139,7 @@ void scan_convex(int n, const int16_t* points, Paint&& paint) {
 
 // The rows of a band one at a time: paint(row_offset, y, xl, xr) for each.
 template <typename Row>
-void band_rows(uint16_t row, int32_t y, const Side& l, const Side& r, int32_t n, Row&& paint) {
+void band_rows(uint16_t row, int32_t y, Side l, Side r, int32_t n, Row&& paint) {
     int32_t lp = l.pos;
     int32_t rp = r.pos;
     for (const int32_t yn = y + n; y < yn; y++) {
@@ -161,7 +161,7 @@ uint8_t band_colour(int colour, int32_t y) {
 template <typename Row>
 struct RowPainter {
     Row paint;
-    void band(uint16_t row, int32_t y, const Side& l, const Side& r, int32_t n) {
+    void band(uint16_t row, int32_t y, Side l, Side r, int32_t n) {
         band_rows(row, y, l, r, n, paint);
     }
 };
@@ -169,7 +169,7 @@ struct RowPainter {
 // The painter of solid fills.
 struct SolidPainter {
     fill_detail::SolidWriter out;
-    void band(uint16_t row, int32_t y, const Side& l, const Side& r, int32_t n) {
+    void band(uint16_t row, int32_t y, Side l, Side r, int32_t n) {
         if (l.slope == 0 && r.slope == 0) {
             // Both edges upright: every row of the band has the same span.
             const int32_t xl = whole(l.pos);

@@ -552,6 +552,7 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     // word is overwritten, so short spans need no case of their own.
     const uint32_t merged = merged_word(value);
     const uint64_t pair = merged * 0x0000000100000001ull;
+    const struct { uint64_t low, high; } quad{pair, pair};
     uint32_t* const mem = vga.mem;
     vga.dirty = true;
     const vmem_span* const stop = spans + n;
@@ -572,10 +573,23 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
         if (after <= 2) {
             // At most one word between: the middle one, or an end word stored again below.
             mem[static_cast<uint16_t>(first + (after >> 1))] = merged;
-        } else if (after <= 5 && first < last) {
-            // Two to four words between, in two pair stores that may overlap.
-            std::memcpy(mem + first + 1, &pair, sizeof pair);
-            std::memcpy(mem + last - 2, &pair, sizeof pair);
+        } else if (first < last && after <= 17) {
+            // 2 to 16 words between, not wrapping: from both ends in stores of two or four
+            // words that may overlap.
+            uint32_t* const from = mem + first + 1;
+            uint32_t* const to = mem + last;
+            if (after <= 5) {
+                std::memcpy(from, &pair, sizeof pair);
+                std::memcpy(to - 2, &pair, sizeof pair);
+            } else if (after <= 9) {
+                std::memcpy(from, &quad, sizeof quad);
+                std::memcpy(to - 4, &quad, sizeof quad);
+            } else {
+                std::memcpy(from, &quad, sizeof quad);
+                std::memcpy(from + 4, &quad, sizeof quad);
+                std::memcpy(to - 8, &quad, sizeof quad);
+                std::memcpy(to - 4, &quad, sizeof quad);
+            }
         } else {
             store_between(first, after, merged);
         }
