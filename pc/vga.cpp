@@ -460,7 +460,7 @@ void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, 
 namespace {
 
 // `count` words of `merged` in all planes from word o, wrapping at 64 Ki words.
-void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
+[[gnu::noinline]] void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
     while (count > 0) {
         const uint32_t run = std::min<uint32_t>(count, 65536u - o);
         pc_internal::fill_words(vga.mem + o, run, merged);
@@ -504,8 +504,13 @@ constexpr std::array<uint32_t, 256> planes_of_mask = [] {
 // wrapping at 64 Ki words: the longer spans of vmem_write_spans.
 [[gnu::noinline]] void store_between(uint32_t first, uint32_t after, uint32_t merged) {
     const uint32_t count = after - 1;
-    if (count <= pc_internal::short_fill_words && first + after <= 0xFFFFu) {
-        store_pairs(vga.mem + first + 1, merged * 0x0000000100000001ull, count);
+    if (first + after <= 0xFFFFu) {
+        uint32_t* const w = vga.mem + first + 1;
+        if (count <= pc_internal::short_fill_words) {
+            store_pairs(w, merged * 0x0000000100000001ull, count);
+            return;
+        }
+        pc_internal::fill_words(w, count, merged);
         return;
     }
     fill_merged(static_cast<uint16_t>(first + 1), count, merged);
