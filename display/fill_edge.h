@@ -216,6 +216,38 @@ class SolidWriter {
         }
     }
 
+    // Spans that can be held before the next flush.
+    [[nodiscard]] int32_t room() const { return static_cast<int32_t>(held_end() - next_); }
+
+    // The n rows (at most room()) of a band between sloped edges from the row starting at
+    // byte offset `row`: what solid() would paint for each row, the edge positions lp and rp
+    // (16.16) stepping by ls and rs from row to row. No position may wrap on the way.
+    void sloped_rows(uint16_t row, int32_t lp, int32_t rp, int32_t ls, int32_t rs, int32_t n) {
+        // Row offset and edge position in one number: (row << 18) + pos, shifted down by 18,
+        // is row plus the byte of column pos >> 16, and the bits below 18 are those of pos.
+        // The byte offset is then the low 16 bits, as row + byte is.
+        constexpr int row_shift = 18;
+        const int64_t row_step = int64_t{row_bytes} << row_shift;
+        int64_t lrow = (int64_t{row} << row_shift) + lp;
+        int64_t rrow = (int64_t{row} << row_shift) + rp;
+        const int64_t lstep = row_step + ls;
+        const int64_t rstep = row_step + rs;
+        vmem_span* at = next_;
+        for (; n > 0; --n) {
+            const int64_t bl = lrow >> row_shift;
+            const int64_t br = rrow >> row_shift;
+            if (bl <= br) {
+                const uint16_t masks = edge_mask_pairs[static_cast<size_t>(((lrow >> 14) & 0x0C) |
+                                                                           ((rrow >> 16) & 3))];
+                *at++ = vmem_span{static_cast<uint16_t>(bl), static_cast<uint16_t>(br),
+                                  static_cast<uint8_t>(masks), static_cast<uint8_t>(masks >> 8)};
+            }
+            lrow += lstep;
+            rrow += rstep;
+        }
+        next_ = at;
+    }
+
     void flush() {
         if (next_ != held_spans.data()) {
             vmem_write_spans(held_spans.data(), static_cast<uint32_t>(next_ - held_spans.data()),

@@ -28,6 +28,9 @@ struct Side {
     int32_t pos{0};
     int32_t slope{0};
     int16_t bottom{0};  // y of the edge's lower end
+    // Both ends lie within 16384 columns of column 0: no position of the edge comes near
+    // the ends of 32 bits, so no step wraps.
+    bool near{false};
 };
 
 // One edge chain, walked in the caller's vertex list from the top vertex: forward (the
@@ -52,7 +55,7 @@ const int16_t* next_vertex(const Chain& chain, const int16_t* v) {
 // goes down. False when the chain is finished: the next edge rises, or only the closing
 // edge is left.
 template <bool Left>
-bool next_edge(Chain& chain, Side& side) {
+[[gnu::always_inline]] inline bool next_edge(Chain& chain, Side& side) {
     const int16_t* a = chain.at;
     const int32_t ay = a[1];
     int edges = chain.edges;
@@ -73,6 +76,8 @@ bool next_edge(Chain& chain, Side& side) {
         // An edge one row tall uses only its first row: no division needed.
         side.slope = (by - ay == 1) ? 0 : edge_slope(b[0] - ax, by - ay);
         side.bottom = static_cast<int16_t>(by);
+        side.near = static_cast<uint32_t>(ax + 16384) < 32768u &&
+                    static_cast<uint32_t>(b[0] + 16384) < 32768u;
         return true;
     }
     chain.at = a;
@@ -82,14 +87,14 @@ bool next_edge(Chain& chain, Side& side) {
 
 // Steps past the current edge, then as next_edge.
 template <bool Left>
-bool following_edge(Chain& chain, Side& side) {
+[[gnu::always_inline]] inline bool following_edge(Chain& chain, Side& side) {
     chain.at = next_vertex<Left>(chain, chain.at);
     chain.edges--;
     return next_edge<Left>(chain, side);
 }
 
-// Scan-converts the polygon; paint.row(row_offset, y, xl, xr) paints one row's span,
-// paint.rows(row_offset, y, xl, xr, n) the n rows of a band whose edges are both upright.
+// Scan-converts the polygon; paint.band(row_offset, y, l, r, n) paints the n rows of a
+// band from row y down, the edges starting at l and r and stepping by their slopes.
 template <typename Paint>
 void scan_convex(int n, const int16_t* points, Paint&& paint) {
     if (n < 1 || n > FILL_MAX_VERTICES) {
@@ -114,31 +119,34 @@ void scan_convex(int n, const int16_t* points, Paint&& paint) {
     uint16_t row = row_offset(y);
     for (;;) {
         const int32_t yn = l.bottom < r.bottom ? l.bottom : r.bottom;
-        if (l.slope == 0 && r.slope == 0 && y < yn) {
-            // Both edges upright: every row of the band has the same span.
-            paint.rows(row, y, whole(l.pos), whole(r.pos), yn - y);
-            row = static_cast<uint16_t>(row + row_bytes * (yn - y));
+        if (y < yn) {
+            const int32_t n = yn - y;
+            paint.band(row, y, l, r, n);
+            // The positions after n steps, wrapping as each step does.
+            l.pos = low32(l.pos + int64_t{l.slope} * n);
+            r.pos = low32(r.pos + int64_t{r.slope} * n);
+            row = static_cast<uint16_t>(row + row_bytes * n);
             y = yn;
         }
-        // The edges in locals: the sides live in memory for next_edge.
-        int32_t lp = l.pos;
-        int32_t rp = r.pos;
-        const int32_t ls = l.slope;
-        const int32_t rs = r.slope;
-        for (; y < yn; y++) {
-            paint.row(row, y, whole(lp), whole(rp));
-            lp = wrap_add32(lp, ls);
-            rp = wrap_add32(rp, rs);
-            row = static_cast<uint16_t>(row + row_bytes);
-        }
-        l.pos = lp;
-        r.pos = rp;
         if (l.bottom == y && !following_edge<true>(left, l)) {
             return;
         }
         if (r.bottom == y && !following_edge<false>(right, r)) {
             return;
         }
+    }
+}
+
+// The rows of a band one at a time: paint(row_offset, y, xl, xr) for each.
+template <typename Row>
+void band_rows(uint16_t row, int32_t y, Side l, Side r, int32_t n, Row&& paint) {
+    int32_t lp = l.pos;
+    int32_t rp = r.pos;
+    for (const int32_t yn = y + n; y < yn; y++) {
+        paint(row, y, whole(lp), whole(rp));
+        lp = wrap_add32(lp, l.slope);
+        rp = wrap_add32(rp, r.slope);
+        row = static_cast<uint16_t>(row + row_bytes);
     }
 }
 
@@ -149,32 +157,39 @@ uint8_t band_colour(int colour, int32_t y) {
     return static_cast<uint8_t>((colour & 0xF0) + shade);
 }
 
-// A painter from a function of one row: a band of equal rows is painted row by row.
+// A painter from a function of one row.
 template <typename Row>
 struct RowPainter {
     Row paint;
-    void row(uint16_t row, int32_t y, int32_t xl, int32_t xr) { paint(row, y, xl, xr); }
-    void rows(uint16_t row, int32_t y, int32_t xl, int32_t xr, int32_t n) {
-        for (int32_t k = 0; k < n; k++) {
-            paint(row, y + k, xl, xr);
-            row = static_cast<uint16_t>(row + row_bytes);
-        }
+    void band(uint16_t row, int32_t y, Side l, Side r, int32_t n) {
+        band_rows(row, y, l, r, n, paint);
     }
 };
 
 // The painter of solid fills.
 struct SolidPainter {
     fill_detail::SolidWriter out;
-    void row(uint16_t row, int32_t, int32_t xl, int32_t xr) { out.solid(row, xl, xr); }
-    void rows(uint16_t row, int32_t, int32_t xl, int32_t xr, int32_t n) {
-        if (xl == 0 && xr == 4 * row_bytes - 1) {
-            out.whole_rows(row, static_cast<uint32_t>(n));
+    void band(uint16_t row, int32_t y, Side l, Side r, int32_t n) {
+        if (l.slope == 0 && r.slope == 0) {
+            // Both edges upright: every row of the band has the same span.
+            const int32_t xl = whole(l.pos);
+            const int32_t xr = whole(r.pos);
+            if (xl == 0 && xr == 4 * row_bytes - 1) {
+                out.whole_rows(row, static_cast<uint32_t>(n));
+                return;
+            }
+            for (int32_t k = 0; k < n; k++) {
+                out.solid(row, xl, xr);
+                row = static_cast<uint16_t>(row + row_bytes);
+            }
             return;
         }
-        for (int32_t k = 0; k < n; k++) {
-            out.solid(row, xl, xr);
-            row = static_cast<uint16_t>(row + row_bytes);
+        if (l.near && r.near && out.room() >= n) [[likely]] {
+            out.sloped_rows(row, l.pos, r.pos, l.slope, r.slope, n);
+            return;
         }
+        band_rows(row, y, l, r, n,
+                  [this](uint16_t o, int32_t, int32_t xl, int32_t xr) { out.solid(o, xl, xr); });
     }
 };
 

@@ -1,6 +1,7 @@
 // The VGA adapter model: four planes in 65536 words, latches, sequencer, graphics
 // controller, CRT controller, input status and DAC, and the video memory accessors.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -459,7 +460,7 @@ void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, 
 namespace {
 
 // `count` words of `merged` in all planes from word o, wrapping at 64 Ki words.
-void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
+[[gnu::noinline]] void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
     while (count > 0) {
         const uint32_t run = std::min<uint32_t>(count, 65536u - o);
         pc_internal::fill_words(vga.mem + o, run, merged);
@@ -487,6 +488,32 @@ inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
         std::memcpy(w + i, &pair, sizeof pair);
     }
     std::memcpy(w + count - 2, &pair, sizeof pair);
+}
+
+// The store mask of every map mask value, the bits above the four planes ignored: one
+// look-up per span end.
+constexpr std::array<uint32_t, 256> planes_of_mask = [] {
+    std::array<uint32_t, 256> t{};
+    for (size_t v = 0; v < t.size(); ++v) {
+        t[v] = pc_internal::plane_store_mask[v & 0x0F];
+    }
+    return t;
+}();
+
+// The words strictly between word `first` and the word `after` words on (3 or more),
+// wrapping at 64 Ki words: the longer spans of vmem_write_spans.
+[[gnu::noinline]] void store_between(uint32_t first, uint32_t after, uint32_t merged) {
+    const uint32_t count = after - 1;
+    if (first + after <= 0xFFFFu) {
+        uint32_t* const w = vga.mem + first + 1;
+        if (count <= pc_internal::short_fill_words) {
+            store_pairs(w, merged * 0x0000000100000001ull, count);
+            return;
+        }
+        pc_internal::fill_words(w, count, merged);
+        return;
+    }
+    fill_merged(static_cast<uint16_t>(first + 1), count, merged);
 }
 
 // vmem_write_spans as its port and memory writes, one at a time: for the adapter states
@@ -524,40 +551,59 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     }
     // Unchained, each map mask write selects the planes of the stores after it, and every
     // store writes the same merged word: the spans need only their masks, and the map mask
-    // register is left as the last one written.
-    using pc_internal::plane_store_mask;
+    // register is left as the last one written. The two end words are read first, the
+    // bytes from one end to the other are stored whole, and then the end words are stored
+    // under their masks from what they held before: a middle store that reached an end
+    // word is overwritten, so short spans need no case of their own.
     const uint32_t merged = merged_word(value);
     const uint64_t pair = merged * 0x0000000100000001ull;
-    uint32_t* mem = vga.mem;
+    const struct { uint64_t low, high; } quad{pair, pair};
+    uint32_t* const mem = vga.mem;
     vga.dirty = true;
-    for (uint32_t i = 0; i < n; ++i) {
-        const vmem_span s = spans[i];
-        if (s.last == s.first) {
-            const uint32_t planes = plane_store_mask[s.first_mask & s.last_mask & 0x0F];
-            uint32_t& w = mem[s.first];
-            w = (w & ~planes) | (merged & planes);
-            continue;
+    const vmem_span* const stop = spans + n;
+    size_t end_mask = 0;  // the map mask written last
+    for (const vmem_span* p = spans; p != stop; ++p) {
+        const uint32_t first = p->first;
+        const uint32_t last = p->last;
+        // Words after the first: 0 for a span of one byte, whose one word takes both masks.
+        const uint32_t after = static_cast<uint16_t>(last - first);
+        size_t first_mask = p->first_mask;
+        size_t last_mask = p->last_mask;
+        if (after == 0) {
+            first_mask &= last_mask;
+            last_mask = first_mask;
         }
-        const uint32_t first_planes = plane_store_mask[s.first_mask & 0x0F];
-        uint32_t& a = mem[s.first];
-        a = (a & ~first_planes) | (merged & first_planes);
-        const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
-        const uint32_t start = static_cast<uint16_t>(s.first + 1);
-        if (between - 2 < pc_internal::short_fill_words && start + between <= 65536u) {
-            store_pairs(mem + start, pair, between);
-        } else if (between == 1) {
-            mem[start] = merged;
-        } else if (between != 0) {
-            fill_merged(start, between, merged);
+        const uint32_t a = mem[first];
+        const uint32_t b = mem[last];
+        if (after <= 2) {
+            // At most one word between: the middle one, or an end word stored again below.
+            mem[static_cast<uint16_t>(first + (after >> 1))] = merged;
+        } else if (first < last && after <= 17) {
+            // 2 to 16 words between, not wrapping: from both ends in stores of two or four
+            // words that may overlap.
+            uint32_t* const from = mem + first + 1;
+            uint32_t* const to = mem + last;
+            if (after <= 5) {
+                std::memcpy(from, &pair, sizeof pair);
+                std::memcpy(to - 2, &pair, sizeof pair);
+            } else if (after <= 9) {
+                std::memcpy(from, &quad, sizeof quad);
+                std::memcpy(to - 4, &quad, sizeof quad);
+            } else {
+                std::memcpy(from, &quad, sizeof quad);
+                std::memcpy(from + 4, &quad, sizeof quad);
+                std::memcpy(to - 8, &quad, sizeof quad);
+                std::memcpy(to - 4, &quad, sizeof quad);
+            }
+        } else {
+            store_between(first, after, merged);
         }
-        const uint32_t last_planes = plane_store_mask[s.last_mask & 0x0F];
-        uint32_t& b = mem[s.last];
-        b = (b & ~last_planes) | (merged & last_planes);
+        mem[first] = ((a ^ merged) & planes_of_mask[first_mask]) ^ a;
+        mem[last] = ((b ^ merged) & planes_of_mask[last_mask]) ^ b;
+        end_mask = last_mask;
     }
-    const vmem_span& end = spans[n - 1];
-    pc_internal::vga_seq_write(pc_internal::seq_map_mask, end.last == end.first
-                                                              ? end.first_mask & end.last_mask
-                                                              : end.last_mask);
+    vga.seq[pc_internal::seq_map_mask] = static_cast<uint8_t>(end_mask);
+    vga.map_mask32 = planes_of_mask[end_mask];
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
