@@ -16,6 +16,16 @@ using scene::Point;
 
 class GeometryTest : public scene::RecordedRender {};
 
+// Every point handed to the display lies in the 320 x 200 window.
+void expect_inside_the_window(const scene::Call& call) {
+    for (int k = 0; k < call.count; ++k) {
+        EXPECT_GE(call.points[2 * k], 0) << "point " << k;
+        EXPECT_LE(call.points[2 * k], 319) << "point " << k;
+        EXPECT_GE(call.points[2 * k + 1], 0) << "point " << k;
+        EXPECT_LE(call.points[2 * k + 1], 199) << "point " << k;
+    }
+}
+
 struct CullCase {
     const char* name;
     int32_t cx, cy, cz, radius;
@@ -251,12 +261,7 @@ TEST_P(WindowEdgeClip, OutlineKeepsToTheWindow) {
     EXPECT_EQ(top, c.on_top);
     EXPECT_EQ(bottom, c.on_bottom);
     ASSERT_EQ(r.calls.size(), 1u);
-    for (int k = 0; k < r.calls[0].count; ++k) {
-        EXPECT_GE(r.calls[0].points[2 * k], 0);
-        EXPECT_LE(r.calls[0].points[2 * k], 319);
-        EXPECT_GE(r.calls[0].points[2 * k + 1], 0);
-        EXPECT_LE(r.calls[0].points[2 * k + 1], 199);
-    }
+    expect_inside_the_window(r.calls[0]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,12 +312,7 @@ TEST_F(GeometryTest, ExtremeCornerJustBeyondTheNearPlaneIsClampedAndClipped) {
     obj->radius = 500;
     scene::Recorder r = draw(&v, {obj});
     ASSERT_EQ(r.calls.size(), 1u);
-    for (int k = 0; k < r.calls[0].count; ++k) {
-        EXPECT_GE(r.calls[0].points[2 * k], 0);
-        EXPECT_LE(r.calls[0].points[2 * k], 319);
-        EXPECT_GE(r.calls[0].points[2 * k + 1], 0);
-        EXPECT_LE(r.calls[0].points[2 * k + 1], 199);
-    }
+    expect_inside_the_window(r.calls[0]);
     EXPECT_EQ(obj->vertices[0].proj->sx, 2147418112 + 636);  // held at 2^31 - 2^16
 }
 
