@@ -125,6 +125,15 @@ class PageTest(unittest.TestCase):
         b.open('%s%s.html?%s&capture=%s' % (self.base, program, query(options), capture))
         return b
 
+    def assert_last_picture_as_native(self, program, options):
+        """Runs the program natively and in its page; both end with status 0 on one picture."""
+        status, _, native = run_native(program, options, DATA)
+        self.assertEqual(status, 0)
+        b = self.open_program(program, options, capture='last')
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), '%s ended with status 0' % program)
+        self.assert_same_pictures(native[-1:], b.frames())
+
     def assert_same_pictures(self, native_files, page_frames):
         self.assertEqual(len(page_frames), len(native_files))
         for path, (n, w, h, rgba) in zip(native_files, page_frames):
@@ -236,12 +245,7 @@ class HandviewPage(PageTest):
 class GlovePages(PageTest):
     def test_glovetrack_with_the_simulated_glove_ends_on_the_native_picture(self):
         options = ['--glove', 'sim', '--time-scale', '4', '--keys', '{wait 14000}q']
-        status, _, native = run_native('glovetrack', options, DATA)
-        self.assertEqual(status, 0)
-        b = self.open_program('glovetrack', options, capture='last')
-        self.assertTrue(b.wait_for('hv.ended !== null'))
-        self.assertEqual(b.evaluate('hv.ended'), 'glovetrack ended with status 0')
-        self.assert_same_pictures(native[-1:], b.frames())
+        self.assert_last_picture_as_native('glovetrack', options)
 
     def test_glovedump_prints_its_records_and_ends_on_a_touch_button(self):
         b = self.open_program('glovedump', ['--glove', 'sim', '--time-scale', '4', '--buttons',
@@ -298,12 +302,7 @@ class MouseGlovePages(PageTest):
     def test_glovetrack_plays_the_script_pointer_steps_as_natively(self):
         options = ['--glove', 'mouse', '--keys', '{wait 1500}{mouse 480 120}{wheel -2}'
                    '{wait 1000}{button middle down}{wait 300}{mouse 60 400}{wait 1000}q']
-        status, _, native = run_native('glovetrack', options, DATA)
-        self.assertEqual(status, 0)
-        b = self.open_program('glovetrack', options, capture='last')
-        self.assertTrue(b.wait_for('hv.ended !== null'))
-        self.assertEqual(b.evaluate('hv.ended'), 'glovetrack ended with status 0')
-        self.assert_same_pictures(native[-1:], b.frames())
+        self.assert_last_picture_as_native('glovetrack', options)
 
     def test_the_pointer_the_wheel_and_touches_move_and_size_the_square(self):
         start = '{wait 1500}{mouse 480 120}{wait 1000}'
