@@ -500,11 +500,11 @@ constexpr std::array<uint32_t, 256> planes_of_mask = [] {
     return t;
 }();
 
-// The words strictly between word `first` and the word `after` words on (3 or more),
-// wrapping at 64 Ki words: the longer spans of vmem_write_spans.
-[[gnu::noinline]] void store_between(uint32_t first, uint32_t after, uint32_t merged) {
+// The words strictly between word `first` and the word `after` words on (1 or more),
+// wrapping at 64 Ki words.
+void store_between(uint32_t first, uint32_t after, uint32_t merged) {
     const uint32_t count = after - 1;
-    if (first + after <= 0xFFFFu) {
+    if (first + after <= 0xFFFFu && count >= 2) {
         uint32_t* const w = vga.mem + first + 1;
         if (count <= pc_internal::short_fill_words) {
             store_pairs(w, merged * 0x0000000100000001ull, count);
@@ -514,6 +514,24 @@ constexpr std::array<uint32_t, 256> planes_of_mask = [] {
         return;
     }
     fill_merged(static_cast<uint16_t>(first + 1), count, merged);
+}
+
+// The words of one span under its masks, from what they held before.
+inline void store_ends(uint32_t first, uint32_t last, uint32_t a, uint32_t b, uint32_t merged,
+                       uint32_t first_planes, uint32_t last_planes) {
+    // Last before first: when they are the same word, it ends under the first's planes.
+    vga.mem[last] = ((b ^ merged) & last_planes) ^ b;
+    vga.mem[first] = ((a ^ merged) & first_planes) ^ a;
+}
+
+// A span that the short spans' loop leaves: longer than 16 words after the first, or
+// wrapping at 64 Ki words.
+[[gnu::noinline]] void write_long_span(const vmem_span& s, uint32_t merged) {
+    const uint32_t a = vga.mem[s.first];
+    const uint32_t b = vga.mem[s.last];
+    store_between(s.first, static_cast<uint16_t>(s.last - s.first), merged);
+    store_ends(s.first, s.last, a, b, merged, planes_of_mask[s.first_mask],
+               planes_of_mask[s.last_mask]);
 }
 
 // vmem_write_spans as its port and memory writes, one at a time: for the adapter states
@@ -552,57 +570,55 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     // Unchained, each map mask write selects the planes of the stores after it, and every
     // store writes the same merged word: the spans need only their masks, and the map mask
     // register is left as the last one written. The two end words are read first, the
-    // bytes from one end to the other are stored whole, and then the end words are stored
+    // words from one end to the other are stored whole, and then the end words are stored
     // under their masks from what they held before: a middle store that reached an end
-    // word is overwritten, so short spans need no case of their own.
+    // word is overwritten, so the short spans are covered by two stores from either end
+    // that may overlap.
     const uint32_t merged = merged_word(value);
-    const uint64_t pair = merged * 0x0000000100000001ull;
-    const struct { uint64_t low, high; } quad{pair, pair};
+    const std::array<uint32_t, 4> quad{merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
     vga.dirty = true;
     const vmem_span* const stop = spans + n;
-    size_t end_mask = 0;  // the map mask written last
     for (const vmem_span* p = spans; p != stop; ++p) {
-        const uint32_t first = p->first;
-        const uint32_t last = p->last;
-        // Words after the first: 0 for a span of one byte, whose one word takes both masks.
-        const uint32_t after = static_cast<uint16_t>(last - first);
-        size_t first_mask = p->first_mask;
-        size_t last_mask = p->last_mask;
-        if (after == 0) {
-            first_mask &= last_mask;
-            last_mask = first_mask;
+        const size_t first = p->first;
+        const size_t last = p->last;
+        // Words after the first; a span that wraps gives a number past any short span.
+        const size_t after = last - first;
+        if (after > 15) [[unlikely]] {
+            write_long_span(*p, merged);
+            continue;
         }
-        const uint32_t a = mem[first];
-        const uint32_t b = mem[last];
-        if (after <= 2) {
-            // At most one word between: the middle one, or an end word stored again below.
-            mem[static_cast<uint16_t>(first + (after >> 1))] = merged;
-        } else if (first < last && after <= 17) {
-            // 2 to 16 words between, not wrapping: from both ends in stores of two or four
-            // words that may overlap.
-            uint32_t* const from = mem + first + 1;
-            uint32_t* const to = mem + last;
-            if (after <= 5) {
-                std::memcpy(from, &pair, sizeof pair);
-                std::memcpy(to - 2, &pair, sizeof pair);
-            } else if (after <= 9) {
-                std::memcpy(from, &quad, sizeof quad);
-                std::memcpy(to - 4, &quad, sizeof quad);
+        uint32_t* const wf = mem + first;
+        uint32_t* const wl = mem + last;
+        uint32_t first_planes = planes_of_mask[p->first_mask];
+        const uint32_t last_planes = planes_of_mask[p->last_mask];
+        const uint32_t a = *wf;
+        const uint32_t b = *wl;
+        if (after <= 3) {
+            if (after == 0) {
+                // One byte: the one word under both masks.
+                first_planes &= last_planes;
             } else {
-                std::memcpy(from, &quad, sizeof quad);
-                std::memcpy(from + 4, &quad, sizeof quad);
-                std::memcpy(to - 8, &quad, sizeof quad);
-                std::memcpy(to - 4, &quad, sizeof quad);
+                std::memcpy(wf, quad.data(), 8);
+                std::memcpy(wl - 1, quad.data(), 8);
             }
+        } else if (after <= 7) {
+            std::memcpy(wf, quad.data(), 16);
+            std::memcpy(wl - 3, quad.data(), 16);
         } else {
-            store_between(first, after, merged);
+            std::memcpy(wf, quad.data(), 16);
+            std::memcpy(wf + 4, quad.data(), 16);
+            std::memcpy(wl - 7, quad.data(), 16);
+            std::memcpy(wl - 3, quad.data(), 16);
         }
-        mem[first] = ((a ^ merged) & planes_of_mask[first_mask]) ^ a;
-        mem[last] = ((b ^ merged) & planes_of_mask[last_mask]) ^ b;
-        end_mask = last_mask;
+        // Last before first: when they are the same word, it ends under the first's planes.
+        *wl = ((b ^ merged) & last_planes) ^ b;
+        *wf = ((a ^ merged) & first_planes) ^ a;
     }
-    vga.seq[pc_internal::seq_map_mask] = static_cast<uint8_t>(end_mask);
+    // The last map mask written: the one byte's two masks, or the last end's.
+    const vmem_span& end = stop[-1];
+    const uint8_t end_mask = end.first == end.last ? end.first_mask & end.last_mask : end.last_mask;
+    vga.seq[pc_internal::seq_map_mask] = end_mask;
     vga.map_mask32 = planes_of_mask[end_mask];
 }
 
