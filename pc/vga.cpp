@@ -500,6 +500,55 @@ constexpr std::array<uint32_t, 256> planes_of_mask = [] {
     return t;
 }();
 
+// Four words as one value: a GNU vector, which g++ and clang++ turn into one register
+// operation where the target has them and into word operations elsewhere.
+using four_words = uint32_t __attribute__((vector_size(16)));
+
+// The planes that the four words from a span's first word take, for spans of one to four
+// words stored as one read, merge and write of four words, and for the two ends of longer
+// spans. first_word_planes[m]: the first word takes the planes of first mask m, the next
+// three all. last_word_planes[m * 4 + after]: words 0 to `after` (0 to 3) take all planes
+// but word `after`, the last, those of last mask m; the words past the last none (they
+// are written back unchanged). A span's words then take first & last (one word: both
+// masks); a longer span's last four take last_word_planes[m * 4 + 3].
+struct alignas(16) word_planes {
+    uint32_t word[4];
+};
+constexpr std::array<word_planes, 256> first_word_planes = [] {
+    std::array<word_planes, 256> t{};
+    for (size_t m = 0; m < t.size(); ++m) {
+        t[m] = {pc_internal::plane_store_mask[m & 0x0F], 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    }
+    return t;
+}();
+constexpr std::array<word_planes, 1024> last_word_planes = [] {
+    std::array<word_planes, 1024> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const size_t after = i & 3;
+        for (size_t w = 0; w < 4; ++w) {
+            t[i].word[w] = w < after    ? 0xFFFFFFFFu
+                           : w == after ? pc_internal::plane_store_mask[i >> 2 & 0x0F]
+                                        : 0;
+        }
+    }
+    return t;
+}();
+
+inline four_words planes_of(const word_planes& p) {
+    four_words v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+
+// The four words from w, each under its planes: those planes take `merged`, the others
+// keep what they held.
+inline void store_four(uint32_t* w, four_words merged, four_words planes) {
+    four_words v;
+    std::memcpy(&v, w, sizeof v);
+    v ^= (v ^ merged) & planes;
+    std::memcpy(w, &v, sizeof v);
+}
+
 // The words strictly between word `first` and the word `after` words on (1 or more),
 // wrapping at 64 Ki words.
 void store_between(uint32_t first, uint32_t after, uint32_t merged) {
@@ -575,7 +624,7 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     // word is overwritten, so the short spans are covered by two stores from either end
     // that may overlap.
     const uint32_t merged = merged_word(value);
-    const std::array<uint32_t, 4> quad{merged, merged, merged, merged};
+    const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
     vga.dirty = true;
     const vmem_span* const stop = spans + n;
@@ -588,32 +637,22 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
             write_long_span(*p, merged);
             continue;
         }
-        uint32_t* const wf = mem + first;
-        uint32_t* const wl = mem + last;
-        uint32_t first_planes = planes_of_mask[p->first_mask];
-        const uint32_t last_planes = planes_of_mask[p->last_mask];
-        const uint32_t a = *wf;
-        const uint32_t b = *wl;
+        const four_words first_planes = planes_of(first_word_planes[p->first_mask]);
+        const size_t last_row = size_t{p->last_mask} * 4;
         if (after <= 3) {
-            if (after == 0) {
-                // One byte: the one word under both masks.
-                first_planes &= last_planes;
-            } else {
-                std::memcpy(wf, quad.data(), 8);
-                std::memcpy(wl - 1, quad.data(), 8);
-            }
-        } else if (after <= 7) {
-            std::memcpy(wf, quad.data(), 16);
-            std::memcpy(wl - 3, quad.data(), 16);
-        } else {
-            std::memcpy(wf, quad.data(), 16);
-            std::memcpy(wf + 4, quad.data(), 16);
-            std::memcpy(wl - 7, quad.data(), 16);
-            std::memcpy(wl - 3, quad.data(), 16);
+            // The words past the last may be the spare ones after the memory.
+            store_four(mem + first, quad,
+                       first_planes & planes_of(last_word_planes[last_row + after]));
+            continue;
         }
-        // Last before first: when they are the same word, it ends under the first's planes.
-        *wl = ((b ^ merged) & last_planes) ^ b;
-        *wf = ((a ^ merged) & first_planes) ^ a;
+        // The first four words and the last four, and for 8 to 15 words after the first
+        // the words between them in two stores of four that may overlap.
+        store_four(mem + first, quad, first_planes);
+        store_four(mem + last - 3, quad, planes_of(last_word_planes[last_row + 3]));
+        if (after > 7) {
+            std::memcpy(mem + first + 4, &quad, sizeof quad);
+            std::memcpy(mem + last - 7, &quad, sizeof quad);
+        }
     }
     // The last map mask written: the one byte's two masks, or the last end's.
     const vmem_span& end = stop[-1];
