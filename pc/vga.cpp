@@ -606,6 +606,56 @@ inline void store_ends(uint32_t first, uint32_t last, uint32_t a, uint32_t b, ui
     }
 }
 
+// One span of the batch as the stores of its words, when it has at most 15 words after
+// the first and does not wrap; false (nothing stored) otherwise.
+[[gnu::always_inline]] inline bool store_short_span(uint32_t* mem, const vmem_span& s,
+                                                    four_words quad) {
+    const size_t first = s.first;
+    const size_t last = s.last;
+    // Words after the first; a span that wraps gives a number past any short span.
+    const size_t after = last - first;
+    const four_words first_planes = planes_of(first_word_planes[s.first_mask]);
+    if (after <= 3) [[likely]] {
+        // The words past the last may be the spare ones after the memory.
+        store_four(mem + first, quad,
+                   first_planes & planes_of(last_word_planes[after + 4 * size_t{s.last_mask}]));
+        return true;
+    }
+    if (after > 15) {
+        return false;
+    }
+    // The first four words and the last four, and for 8 to 15 words after the first the
+    // words between them in two stores of four that may overlap.
+    store_four(mem + first, quad, first_planes);
+    store_four(mem + last - 3, quad, planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
+    if (after > 7) {
+        std::memcpy(mem + first + 4, &quad, sizeof quad);
+        std::memcpy(mem + last - 7, &quad, sizeof quad);
+    }
+    return true;
+}
+
+// The map mask that a batch leaves: the last span's (one byte: its two masks).
+inline void leave_map_mask(const vmem_span& end) {
+    const uint8_t mask = end.first == end.last ? end.first_mask & end.last_mask : end.last_mask;
+    vga.seq[pc_internal::seq_map_mask] = mask;
+    vga.map_mask32 = planes_of_mask[mask];
+}
+
+// The batch from span p on, the long and wrapping spans included. Apart from the short
+// spans' loop so that that loop makes no call and keeps its values in the registers that
+// need no saving.
+[[gnu::noinline]] void write_spans_from(const vmem_span* p, const vmem_span* stop,
+                                        uint32_t merged) {
+    const four_words quad = {merged, merged, merged, merged};
+    for (; p != stop; ++p) {
+        if (!store_short_span(vga.mem, *p, quad)) {
+            write_long_span(*p, merged);
+        }
+    }
+    leave_map_mask(stop[-1]);
+}
+
 }  // namespace
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
@@ -629,36 +679,12 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     vga.dirty = true;
     const vmem_span* const stop = spans + n;
     for (const vmem_span* p = spans; p != stop; ++p) {
-        const size_t first = p->first;
-        const size_t last = p->last;
-        // Words after the first; a span that wraps gives a number past any short span.
-        const size_t after = last - first;
-        if (after > 15) [[unlikely]] {
-            write_long_span(*p, merged);
-            continue;
-        }
-        const four_words first_planes = planes_of(first_word_planes[p->first_mask]);
-        const size_t last_row = size_t{p->last_mask} * 4;
-        if (after <= 3) {
-            // The words past the last may be the spare ones after the memory.
-            store_four(mem + first, quad,
-                       first_planes & planes_of(last_word_planes[last_row + after]));
-            continue;
-        }
-        // The first four words and the last four, and for 8 to 15 words after the first
-        // the words between them in two stores of four that may overlap.
-        store_four(mem + first, quad, first_planes);
-        store_four(mem + last - 3, quad, planes_of(last_word_planes[last_row + 3]));
-        if (after > 7) {
-            std::memcpy(mem + first + 4, &quad, sizeof quad);
-            std::memcpy(mem + last - 7, &quad, sizeof quad);
+        if (!store_short_span(mem, *p, quad)) [[unlikely]] {
+            write_spans_from(p, stop, merged);
+            return;
         }
     }
-    // The last map mask written: the one byte's two masks, or the last end's.
-    const vmem_span& end = stop[-1];
-    const uint8_t end_mask = end.first == end.last ? end.first_mask & end.last_mask : end.last_mask;
-    vga.seq[pc_internal::seq_map_mask] = end_mask;
-    vga.map_mask32 = planes_of_mask[end_mask];
+    leave_map_mask(stop[-1]);
 }
 
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count) {
