@@ -540,12 +540,16 @@ inline four_words planes_of(const word_planes& p) {
     return v;
 }
 
-// The four words from w, each under its planes: those planes take `merged`, the others
-// keep what they held.
-inline void store_four(uint32_t* w, four_words merged, four_words planes) {
+inline four_words load_four(const uint32_t* w) {
     four_words v;
     std::memcpy(&v, w, sizeof v);
-    v ^= (v ^ merged) & planes;
+    return v;
+}
+
+// Four words that held `old`, each under its planes: those planes take `merged`, the others
+// keep what they held.
+inline void store_four(uint32_t* w, four_words old, four_words merged, four_words planes) {
+    const four_words v = old ^ ((old ^ merged) & planes);
     std::memcpy(w, &v, sizeof v);
 }
 
@@ -617,7 +621,7 @@ inline void store_ends(uint32_t first, uint32_t last, uint32_t a, uint32_t b, ui
     const four_words first_planes = planes_of(first_word_planes[s.first_mask]);
     if (after <= 3) [[likely]] {
         // The words past the last may be the spare ones after the memory.
-        store_four(mem + first, quad,
+        store_four(mem + first, load_four(mem + first), quad,
                    first_planes & planes_of(last_word_planes[after + 4 * size_t{s.last_mask}]));
         return true;
     }
@@ -625,9 +629,13 @@ inline void store_ends(uint32_t first, uint32_t last, uint32_t a, uint32_t b, ui
         return false;
     }
     // The first four words and the last four, and for 8 to 15 words after the first the
-    // words between them in two stores of four that may overlap.
-    store_four(mem + first, quad, first_planes);
-    store_four(mem + last - 3, quad, planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
+    // words between them in two stores of four that may overlap. Both ends are read before
+    // either is written: a read that overlaps a store just made waits for it.
+    const four_words head = load_four(mem + first);
+    const four_words tail = load_four(mem + last - 3);
+    store_four(mem + first, head, quad, first_planes);
+    store_four(mem + last - 3, tail, quad,
+               planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
     if (after > 7) {
         std::memcpy(mem + first + 4, &quad, sizeof quad);
         std::memcpy(mem + last - 7, &quad, sizeof quad);
