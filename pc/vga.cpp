@@ -490,8 +490,8 @@ inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
     std::memcpy(w + count - 2, &pair, sizeof pair);
 }
 
-// The store mask of every map mask value, the bits above the four planes ignored: one
-// look-up per span end.
+// The store mask of every map mask value, the bits above the four planes ignored: for the
+// ends of the long spans and the map mask that a batch leaves.
 constexpr std::array<uint32_t, 256> planes_of_mask = [] {
     std::array<uint32_t, 256> t{};
     for (size_t v = 0; v < t.size(); ++v) {
@@ -504,13 +504,13 @@ constexpr std::array<uint32_t, 256> planes_of_mask = [] {
 // operation where the target has them and into word operations elsewhere.
 using four_words = uint32_t __attribute__((vector_size(16)));
 
-// The planes that the four words from a span's first word take, for spans of one to four
-// words stored as one read, merge and write of four words, and for the two ends of longer
-// spans. first_word_planes[m]: the first word takes the planes of first mask m, the next
-// three all. last_word_planes[m * 4 + after]: words 0 to `after` (0 to 3) take all planes
-// but word `after`, the last, those of last mask m; the words past the last none (they
-// are written back unchanged). A span's words then take first & last (one word: both
-// masks); a longer span's last four take last_word_planes[m * 4 + 3].
+// The planes that four words of a span take, for the spans of one to four words (four words
+// from the first) and the two ends of the longer ones (their first four, their last four).
+// first_word_planes[m]: the first word takes the planes of first mask m, the next three
+// all. last_word_planes[m * 4 + after]: words 0 to `after` (0 to 3) take all planes but the
+// last, word `after`, takes those of last mask m; the words past the last take none (they
+// are written back as they were). A short span's four words take first & last (one word:
+// both masks); a longer span's last four take last_word_planes[m * 4 + 3].
 struct alignas(16) word_planes {
     uint32_t word[4];
 };
@@ -577,7 +577,7 @@ inline void store_ends(uint32_t first, uint32_t last, uint32_t a, uint32_t b, ui
     vga.mem[first] = ((a ^ merged) & first_planes) ^ a;
 }
 
-// A span that the short spans' loop leaves: longer than 16 words after the first, or
+// A span that the short spans' loop leaves: more than 15 words after the first, or
 // wrapping at 64 Ki words.
 [[gnu::noinline]] void write_long_span(const vmem_span& s, uint32_t merged) {
     const uint32_t a = vga.mem[s.first];
@@ -676,11 +676,10 @@ void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     }
     // Unchained, each map mask write selects the planes of the stores after it, and every
     // store writes the same merged word: the spans need only their masks, and the map mask
-    // register is left as the last one written. The two end words are read first, the
-    // words from one end to the other are stored whole, and then the end words are stored
-    // under their masks from what they held before: a middle store that reached an end
-    // word is overwritten, so the short spans are covered by two stores from either end
-    // that may overlap.
+    // register is left as the last one written. A span of up to four words is one read,
+    // merge and write of the four words from its first, each word under its planes; a
+    // longer one is that for its first four and its last four words, with the words
+    // between stored whole.
     const uint32_t merged = merged_word(value);
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
