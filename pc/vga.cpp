@@ -460,7 +460,7 @@ void vmem_fill_each(const uint16_t* starts, const uint32_t* counts, uint32_t n, 
 namespace {
 
 // `count` words of `merged` in all planes from word o, wrapping at 64 Ki words.
-[[gnu::noinline]] void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
+void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
     while (count > 0) {
         const uint32_t run = std::min<uint32_t>(count, 65536u - o);
         pc_internal::fill_words(vga.mem + o, run, merged);
@@ -469,29 +469,8 @@ namespace {
     }
 }
 
-// `count` (2 or more) copies of a word from w, two words per store; the last store may
-// overlap the one before (the same words again).
-inline void store_pairs(uint32_t* w, uint64_t pair, uint32_t count) {
-    uint32_t i = 0;
-    for (; i + 8 < count; i += 8) {
-        std::memcpy(w + i, &pair, sizeof pair);
-        std::memcpy(w + i + 2, &pair, sizeof pair);
-        std::memcpy(w + i + 4, &pair, sizeof pair);
-        std::memcpy(w + i + 6, &pair, sizeof pair);
-    }
-    if (count - i > 4) {
-        std::memcpy(w + i, &pair, sizeof pair);
-        std::memcpy(w + i + 2, &pair, sizeof pair);
-        i += 4;
-    }
-    if (count - i > 2) {
-        std::memcpy(w + i, &pair, sizeof pair);
-    }
-    std::memcpy(w + count - 2, &pair, sizeof pair);
-}
-
 // The store mask of every map mask value, the bits above the four planes ignored: for the
-// ends of the long spans and the map mask that a batch leaves.
+// ends of the wrapping spans and the map mask that a batch leaves.
 constexpr std::array<uint32_t, 256> planes_of_mask = [] {
     std::array<uint32_t, 256> t{};
     for (size_t v = 0; v < t.size(); ++v) {
@@ -553,38 +532,15 @@ inline void store_four(uint32_t* w, four_words old, four_words merged, four_word
     std::memcpy(w, &v, sizeof v);
 }
 
-// The words strictly between word `first` and the word `after` words on (1 or more),
-// wrapping at 64 Ki words.
-void store_between(uint32_t first, uint32_t after, uint32_t merged) {
-    const uint32_t count = after - 1;
-    if (first + after <= 0xFFFFu && count >= 2) {
-        uint32_t* const w = vga.mem + first + 1;
-        if (count <= pc_internal::short_fill_words) {
-            store_pairs(w, merged * 0x0000000100000001ull, count);
-            return;
-        }
-        pc_internal::fill_words(w, count, merged);
-        return;
-    }
-    fill_merged(static_cast<uint16_t>(first + 1), count, merged);
-}
-
-// The words of one span under its masks, from what they held before.
-inline void store_ends(uint32_t first, uint32_t last, uint32_t a, uint32_t b, uint32_t merged,
-                       uint32_t first_planes, uint32_t last_planes) {
-    // Last before first: when they are the same word, it ends under the first's planes.
-    vga.mem[last] = ((b ^ merged) & last_planes) ^ b;
-    vga.mem[first] = ((a ^ merged) & first_planes) ^ a;
-}
-
-// A span that the short spans' loop leaves: more than 15 words after the first, or
-// wrapping at 64 Ki words.
-[[gnu::noinline]] void write_long_span(const vmem_span& s, uint32_t merged) {
+// A span that wraps at 64 Ki words: its two ends (never the same word) under their masks,
+// the words between whole.
+[[gnu::noinline]] void write_wrapping_span(const vmem_span& s, uint32_t merged) {
     const uint32_t a = vga.mem[s.first];
     const uint32_t b = vga.mem[s.last];
-    store_between(s.first, static_cast<uint16_t>(s.last - s.first), merged);
-    store_ends(s.first, s.last, a, b, merged, planes_of_mask[s.first_mask],
-               planes_of_mask[s.last_mask]);
+    fill_merged(static_cast<uint16_t>(s.first + 1), static_cast<uint16_t>(s.last - s.first) - 1u,
+                merged);
+    vga.mem[s.first] = ((a ^ merged) & planes_of_mask[s.first_mask]) ^ a;
+    vga.mem[s.last] = ((b ^ merged) & planes_of_mask[s.last_mask]) ^ b;
 }
 
 // vmem_write_spans as its port and memory writes, one at a time: for the adapter states
@@ -650,15 +606,44 @@ inline void leave_map_mask(const vmem_span& end) {
     vga.map_mask32 = planes_of_mask[mask];
 }
 
+// A span of more than 15 words after the first that does not wrap: its first four and
+// last four words as the short spans' ends, and the words between them (9 or more) whole.
+inline void store_long_span(uint32_t* mem, const vmem_span& s, four_words quad, uint32_t merged) {
+    uint32_t* const first = mem + s.first;
+    uint32_t* const last = mem + s.last;
+    const four_words head = load_four(first);
+    const four_words tail = load_four(last - 3);
+    store_four(first, head, quad, planes_of(first_word_planes[s.first_mask]));
+    store_four(last - 3, tail, quad, planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
+    uint32_t* const between = first + 4;
+    const auto count = static_cast<uint32_t>(last - 3 - between);
+    if (count > pc_internal::short_fill_words) {
+        pc_internal::fill_words(between, count, merged);
+        return;
+    }
+    // Fours from the start, the last four ending on the last word between (it may overlap
+    // the four before it).
+    for (uint32_t i = 0; i + 4 < count; i += 4) {
+        std::memcpy(between + i, &quad, sizeof quad);
+    }
+    std::memcpy(between + count - 4, &quad, sizeof quad);
+}
+
 // The batch from span p on, the long and wrapping spans included. Apart from the short
 // spans' loop so that that loop makes no call and keeps its values in the registers that
 // need no saving.
 [[gnu::noinline]] void write_spans_from(const vmem_span* p, const vmem_span* stop,
                                         uint32_t merged) {
     const four_words quad = {merged, merged, merged, merged};
+    uint32_t* const mem = vga.mem;
     for (; p != stop; ++p) {
-        if (!store_short_span(vga.mem, *p, quad)) {
-            write_long_span(*p, merged);
+        if (store_short_span(mem, *p, quad)) {
+            continue;
+        }
+        if (p->first < p->last) {
+            store_long_span(mem, *p, quad, merged);
+        } else {
+            write_wrapping_span(*p, merged);
         }
     }
     leave_map_mask(stop[-1]);
