@@ -12,7 +12,9 @@ namespace pc_internal {
 // ---- The VGA adapter (vga.cpp) --------------------------------------------------------
 
 struct vga_adapter {
-    uint32_t mem[65536] = {};  // one word per byte offset, plane p in byte p
+    // One word per byte offset, plane p in byte p; and three spare words, always 0, so that
+    // four words read and written back from any offset stay in the array.
+    uint32_t mem[65536 + 3] = {};
     uint32_t latch = 0;
     uint32_t map_mask32 = 0xFFFFFFFFu;  // map mask expanded: 0xFF in byte p if plane p enabled
     // The bit mask repeated in all four bytes; 0 in write mode 1 (latch copy). Write modes

@@ -1,6 +1,6 @@
 // Video memory speed: a latched fill and a latched copy of one whole page, each beside
 // memset / memcpy of the same 64000 bytes; and the per-byte, per-span and per-register
-// paths the fill engines use.
+// paths the fill engines use, and the batch of solid spans.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -170,3 +170,30 @@ void BM_input_status_read(benchmark::State& state) {
 BENCHMARK(BM_input_status_read);
 
 }  // namespace
+
+// A small polygon's solid spans as one batch: nine rows down the page, each 0 to
+// range(0) - 1 words after the first with its two edge masks.
+void BM_latched_span_batch(benchmark::State& state) {
+    unchained_latched(0x2A);
+    outp(0x3C4, 0x02);
+    static const uint8_t left[] = {0x0F, 0x0E, 0x0C, 0x08};
+    static const uint8_t right[] = {0x01, 0x03, 0x07, 0x0F};
+    const auto lengths = static_cast<uint32_t>(state.range(0));
+    std::vector<std::vector<vmem_span>> batches(64);
+    uint32_t k = 0;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        for (uint32_t row = 0; row < 9; ++row, ++k) {
+            const auto first = static_cast<uint16_t>((b * 3 + row) * 80 + 20 + k % 7);
+            const auto last = static_cast<uint16_t>(first + (k * 5 + row) % lengths);
+            batches[b].push_back(vmem_span{first, last, left[k % 4], right[(k / 4) % 4]});
+        }
+    }
+    size_t b = 0;
+    for (auto _ : state) {
+        vmem_write_spans(batches[b].data(), static_cast<uint32_t>(batches[b].size()), 0);
+        b = (b + 1) % batches.size();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 9);
+}
+BENCHMARK(BM_latched_span_batch)->Arg(6)->Arg(10)->Arg(17);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "pc/pc.h"
@@ -360,6 +361,24 @@ std::vector<uint8_t> sequencer() {
     return regs;
 }
 
+// The spans as the port and memory writes that the batch stands for, one at a time.
+void write_spans_in_steps(const std::vector<vmem_span>& list, size_t n, uint8_t value) {
+    for (size_t i = 0; i < n; ++i) {
+        const vmem_span& s = list[i];
+        outp(0x3C5, s.last == s.first ? s.first_mask & s.last_mask : s.first_mask);
+        vmem_write(s.first, value);
+        if (s.last != s.first) {
+            const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
+            if (between != 0) {
+                outp(0x3C5, 0x0F);
+                vmem_fill(static_cast<uint16_t>(s.first + 1), value, between);
+            }
+            outp(0x3C5, s.last_mask);
+            vmem_write(s.last, value);
+        }
+    }
+}
+
 // Also with the sequencer index on another register (the masks then land there), and
 // ending on a span of one byte or of several.
 TEST_P(VgaBatchTest, WriteSpansEqualsItsPortAndMemoryWrites) {
@@ -367,20 +386,7 @@ TEST_P(VgaBatchTest, WriteSpansEqualsItsPortAndMemoryWrites) {
         for (const size_t n : {spans.size(), spans.size() - 2}) {
             prepare();
             outp(0x3C4, index);
-            for (size_t i = 0; i < n; ++i) {
-                const vmem_span& s = spans[i];
-                outp(0x3C5, s.last == s.first ? s.first_mask & s.last_mask : s.first_mask);
-                vmem_write(s.first, 0x93);
-                if (s.last != s.first) {
-                    const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
-                    if (between != 0) {
-                        outp(0x3C5, 0x0F);
-                        vmem_fill(static_cast<uint16_t>(s.first + 1), 0x93, between);
-                    }
-                    outp(0x3C5, s.last_mask);
-                    vmem_write(s.last, 0x93);
-                }
-            }
+            write_spans_in_steps(spans, n, 0x93);
             const std::vector<uint32_t> expected = snapshot();
             const std::vector<uint8_t> expected_sequencer = sequencer();
             const uint32_t expected_latch = vga_latches();
@@ -391,6 +397,37 @@ TEST_P(VgaBatchTest, WriteSpansEqualsItsPortAndMemoryWrites) {
             EXPECT_EQ(sequencer(), expected_sequencer) << "index " << int{index} << ", spans " << n;
             EXPECT_EQ(vga_latches(), expected_latch) << "index " << int{index} << ", spans " << n;
         }
+    }
+}
+
+// Random batches: every length from one byte to a few hundred (mostly short, as polygons
+// give), starts anywhere and often near the end of memory so that spans wrap, any mask
+// byte (bits above the planes too), overlapping spans, and other sequencer indexes.
+TEST_P(VgaBatchTest, RandomSpansEqualTheirPortAndMemoryWrites) {
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 24; ++round) {
+        std::vector<vmem_span> list(1 + rng() % 300);
+        for (vmem_span& s : list) {
+            const uint32_t r = rng();
+            const uint32_t after = r % 4 == 0 ? rng() % 400 : rng() % 24;
+            const uint32_t first = r % 16 == 1 ? 0xFFFFu - rng() % 32 : rng() % 65536;
+            s = vmem_span{static_cast<uint16_t>(first), static_cast<uint16_t>(first + after),
+                          static_cast<uint8_t>(rng()), static_cast<uint8_t>(rng())};
+        }
+        const auto index = static_cast<uint8_t>(round % 3 == 2 ? rng() % 256 : 2);
+        const auto value = static_cast<uint8_t>(rng());
+        prepare();
+        outp(0x3C4, index);
+        write_spans_in_steps(list, list.size(), value);
+        const std::vector<uint32_t> expected = snapshot();
+        const std::vector<uint8_t> expected_sequencer = sequencer();
+        const uint32_t expected_latch = vga_latches();
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), value);
+        ASSERT_EQ(snapshot(), expected) << "round " << round;
+        ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
+        ASSERT_EQ(vga_latches(), expected_latch) << "round " << round;
     }
 }
 
