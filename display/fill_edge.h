@@ -169,6 +169,15 @@ class SpanWriter {
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };
 
+// An edge in row form: row offset and 16.16 edge position in one number, (row << 18) +
+// position, for edges whose positions stay far from the ends of 32 bits. Shifted down by 18
+// it is the row offset plus the byte of the column (its low 16 bits the byte offset, as
+// row + byte is); the bits below 18 are those of the position. One step down a row adds
+// row_step plus the slope, and the row offsets of two edges on the same row compare as
+// their columns do.
+inline constexpr int row_shift = 18;
+inline constexpr int64_t row_step = int64_t{row_bytes} << row_shift;
+
 // What a solid writer holds back until its next flush: one span per row, in the order
 // painted. One solid writer is in use at a time (the display runs on one thread); every
 // flush empties it.
@@ -219,19 +228,12 @@ class SolidWriter {
     // Spans that can be held before the next flush.
     [[nodiscard]] int32_t room() const { return static_cast<int32_t>(held_end() - next_); }
 
-    // The n rows (at most room()) of a band between sloped edges from the row starting at
-    // byte offset `row`: what solid() would paint for each row, the edge positions lp and rp
-    // (16.16) stepping by ls and rs from row to row. No position may wrap on the way.
-    void sloped_rows(uint16_t row, int32_t lp, int32_t rp, int32_t ls, int32_t rs, int32_t n) {
-        // Row offset and edge position in one number: (row << 18) + pos, shifted down by 18,
-        // is row plus the byte of column pos >> 16, and the bits below 18 are those of pos.
-        // The byte offset is then the low 16 bits, as row + byte is.
-        constexpr int row_shift = 18;
-        const int64_t row_step = int64_t{row_bytes} << row_shift;
-        int64_t lrow = (int64_t{row} << row_shift) + lp;
-        int64_t rrow = (int64_t{row} << row_shift) + rp;
-        const int64_t lstep = row_step + ls;
-        const int64_t rstep = row_step + rs;
+    // The n rows (at most room()) of a band between two edges in row form (below), from
+    // their rows on: what solid() would paint for each row. Both are stepped past the band.
+    [[gnu::always_inline]] void sloped_rows(int64_t& l, int64_t& r, int64_t ls, int64_t rs,
+                                            int32_t n) {
+        int64_t lrow = l;
+        int64_t rrow = r;
         vmem_span* at = next_;
         for (; n > 0; --n) {
             const int64_t bl = lrow >> row_shift;
@@ -242,8 +244,33 @@ class SolidWriter {
                 *at++ = vmem_span{static_cast<uint16_t>(bl), static_cast<uint16_t>(br),
                                   static_cast<uint8_t>(masks), static_cast<uint8_t>(masks >> 8)};
             }
-            lrow += lstep;
-            rrow += rstep;
+            lrow += ls;
+            rrow += rs;
+        }
+        next_ = at;
+        l = lrow;
+        r = rrow;
+    }
+
+    // As sloped_rows for two upright edges: the same span on each of the n rows.
+    [[gnu::always_inline]] void upright_rows(int64_t& l, int64_t& r, int32_t n) {
+        const int64_t bl = l >> row_shift;
+        const int64_t br = r >> row_shift;
+        const uint16_t masks =
+            edge_mask_pairs[static_cast<size_t>(((l >> 14) & 0x0C) | ((r >> 16) & 3))];
+        l += row_step * n;
+        r += row_step * n;
+        if (bl > br) {
+            return;
+        }
+        auto first = static_cast<uint16_t>(bl);
+        auto last = static_cast<uint16_t>(br);
+        vmem_span* at = next_;
+        for (; n > 0; --n) {
+            *at++ = vmem_span{first, last, static_cast<uint8_t>(masks),
+                              static_cast<uint8_t>(masks >> 8)};
+            first = static_cast<uint16_t>(first + row_bytes);
+            last = static_cast<uint16_t>(last + row_bytes);
         }
         next_ = at;
     }
