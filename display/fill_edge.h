@@ -31,19 +31,29 @@ inline constexpr std::array<uint16_t, 16> edge_mask_pairs = [] {
     return t;
 }();
 
-// ceil(2^64 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
-// For every n below 2^32, n / d rounded down is the upper 64 bits of the 128-bit product
-// n x ceil(2^64 / d): a multiplication where every edge of every polygon would otherwise
-// wait for a division.
+// ceil(2^48 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
+// For |dx| below 32768, (|dx| x 65536) / d rounded down is (|dx| x entry d) >> 32: the
+// product exceeds |dx| x 65536 / d by less than |dx| / 2^32, below 1 / d, and the fraction
+// of a quotient by d is at most 1 - 1 / d, so the whole part stays the same. A
+// multiplication where every edge of every polygon would otherwise wait for a division.
 inline constexpr int slope_reciprocal_count = 256;
 inline constexpr std::array<uint64_t, slope_reciprocal_count> slope_reciprocals = [] {
     std::array<uint64_t, slope_reciprocal_count> r{};
-    for (int d = 2; d < slope_reciprocal_count; ++d) {
-        // floor((2^64 - 1) / d) + 1 is ceil(2^64 / d) for every d > 1.
-        r[static_cast<size_t>(d)] = UINT64_MAX / static_cast<uint64_t>(d) + 1;
+    for (uint64_t d = 2; d < slope_reciprocal_count; ++d) {
+        r[d] = ((uint64_t{1} << 48) + d - 1) / d;
     }
     return r;
 }();
+
+// edge_slope (below) of a screen edge: |dx| below 32768, dy from 2 to
+// slope_reciprocal_count - 1.
+inline int32_t screen_edge_slope(int32_t dx, int32_t dy) {
+    const auto m = static_cast<int32_t>(
+        (static_cast<uint64_t>(dx < 0 ? -dx : dx) * slope_reciprocals[static_cast<size_t>(dy)]) >>
+        32);
+    // The sign goes back on afterwards (rounding toward zero), then one more when positive.
+    return dx < 0 ? -m : m + (dx > 0 ? 1 : 0);
+}
 
 // (dx x 65536) / dy rounded toward zero, plus 1 when positive; 0 for dy = 0. Wraps to
 // 32 bits only for slopes that no screen edge has (|dx| x 65536 / dy beyond 2^31).
@@ -51,23 +61,15 @@ inline int32_t edge_slope(int32_t dx, int32_t dy) {
     if (dy == 0) {
         return 0;
     }
-    int64_t q = 0;
     if (dx > -32768 && dx < 32768) {
         if (dy > 1 && dy < slope_reciprocal_count) {
-            // Screen edges: |dx| x 65536 is below 2^31, so the reciprocal gives its
-            // quotient exactly; the sign goes back on afterwards (rounding toward zero).
-            const uint64_t n = static_cast<uint64_t>(dx < 0 ? -dx : dx) << 16;
-            const auto m = static_cast<int64_t>(
-                (static_cast<unsigned __int128>(n) * slope_reciprocals[static_cast<size_t>(dy)]) >>
-                64);
-            q = dx < 0 ? -m : m;
-        } else {
-            // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
-            q = (dx * 65536) / dy;
+            return screen_edge_slope(dx, dy);
         }
-    } else {
-        q = (static_cast<int64_t>(dx) * 65536) / dy;
+        // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
+        const int32_t q = (dx * 65536) / dy;
+        return q > 0 ? q + 1 : q;
     }
+    int64_t q = (static_cast<int64_t>(dx) * 65536) / dy;
     if (q > 0) {
         q += 1;
     }

@@ -55,7 +55,8 @@ struct Chain {
 };
 
 // Passes over horizontal edges and starts the first edge of the chain that goes down,
-// with paint.left_edge or paint.right_edge (x, y, slope) from its upper end. False when
+// with paint.left_edge or paint.right_edge (x, y, slope) from its upper end, the slope
+// from Paint::slope(dx, dy) for dy > 1. False when
 // the chain is finished: the next edge rises, or only the closing edge is left.
 //
 // Only a chain's first walk counts its edges (n - 1 of them, the closing edge not
@@ -89,7 +90,7 @@ template <bool Left, bool First, typename Paint>
         }
         const int32_t ax = a[0];
         // An edge one row tall uses only its first row: no division needed.
-        const int32_t slope = (by - ay == 1) ? 0 : edge_slope(b[0] - ax, by - ay);
+        const int32_t slope = (by - ay == 1) ? 0 : Paint::slope(b[0] - ax, by - ay);
         if constexpr (Left) {
             paint.left_edge(ax, ay, slope);
         } else {
@@ -139,6 +140,7 @@ struct Side {
 struct WrappingEdges {
     Side l;
     Side r;
+    static int32_t slope(int32_t dx, int32_t dy) { return edge_slope(dx, dy); }
     void left_edge(int32_t x, int32_t, int32_t slope) { l = Side{left_start(x), slope}; }
     void right_edge(int32_t x, int32_t, int32_t slope) { r = Side{right_start(x), slope}; }
     // The positions after n steps, wrapping as each step does.
@@ -207,6 +209,11 @@ struct NearSolidPainter {
     int64_t r{0};
     int64_t ls{0};  // row_step + slope
     int64_t rs{0};
+    // The columns lie within 16384 of column 0, so |dx| is below 32768.
+    static int32_t slope(int32_t dx, int32_t dy) {
+        return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
+                                                        : edge_slope(dx, dy);
+    }
     [[nodiscard]] int64_t row_form(int32_t x, int32_t y) const {
         return page + int64_t{y} * fill_detail::row_step + int64_t{x} * 65536;
     }
