@@ -229,6 +229,12 @@ class SolidWriter {
 
     // Spans that can be held before the next flush.
     [[nodiscard]] int32_t room() const { return static_cast<int32_t>(held_end() - next_); }
+    // room() >= n, without dividing by the size of a span.
+    [[nodiscard]] bool fits(int32_t n) const {
+        const auto bytes =
+            reinterpret_cast<uintptr_t>(held_end()) - reinterpret_cast<uintptr_t>(next_);
+        return bytes >= static_cast<uintptr_t>(n) * sizeof(vmem_span);
+    }
 
     // The n rows (at most room()) of a band between two edges in row form (below), from
     // their rows on: what solid() would paint for each row. Both are stepped past the band.
@@ -254,7 +260,8 @@ class SolidWriter {
         r = rrow;
     }
 
-    // As sloped_rows for two upright edges: the same span on each of the n rows.
+    // As sloped_rows for two upright edges: the same span on each of the n
+    // rows.
     [[gnu::always_inline]] void upright_rows(int64_t& l, int64_t& r, int32_t n) {
         const int64_t bl = l >> row_shift;
         const int64_t br = r >> row_shift;

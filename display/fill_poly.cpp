@@ -225,17 +225,17 @@ struct NearSolidPainter {
         r = row_form(x, y);
         rs = fill_detail::row_step + slope;
     }
-    // The rows of a band taller than the writer's room go in parts, each written out
-    // when the writer is full, as solid() does.
+    // rows(k) writes k rows, at most the writer's room. A band taller than the room goes
+    // in parts, each written out when the writer is full, as solid() does.
     template <typename Rows>
     void in_parts(int32_t n, Rows&& rows) {
-        while (n > out.room())
-            [[unlikely]] {
-                const int32_t k = out.room();
+        if (!out.fits(n)) [[unlikely]] {
+            for (int32_t k = out.room(); n > k; k = out.room()) {
                 rows(k);
                 out.flush();
                 n -= k;
             }
+        }
         rows(n);
     }
     void band(int32_t y, int32_t n) {
