@@ -260,8 +260,7 @@ class SolidWriter {
         r = rrow;
     }
 
-    // As sloped_rows for two upright edges: the same span on each of the n
-    // rows.
+    // As sloped_rows for two upright edges: the same span on each of the n rows.
     [[gnu::always_inline]] void upright_rows(int64_t& l, int64_t& r, int32_t n) {
         const int64_t bl = l >> row_shift;
         const int64_t br = r >> row_shift;

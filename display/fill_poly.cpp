@@ -56,8 +56,8 @@ struct Chain {
 
 // Passes over horizontal edges and starts the first edge of the chain that goes down,
 // with paint.left_edge or paint.right_edge (x, y, slope) from its upper end, the slope
-// from Paint::slope(dx, dy) for dy > 1. False when
-// the chain is finished: the next edge rises, or only the closing edge is left.
+// from Paint::slope(dx, dy) for dy > 1. False when the chain is finished: the next edge
+// rises, or only the closing edge is left.
 //
 // Only a chain's first walk counts its edges (n - 1 of them, the closing edge not
 // counted): a list on one row would take it round for ever. Once a chain has gone down
