@@ -29,19 +29,22 @@ namespace {
 struct Top {
     int index{0};
     int32_t y{0};
+    int32_t bottom{0};  // the largest y
     bool near{false};
 };
 
 [[gnu::always_inline]] inline Top top_vertex(int n, const int16_t* points) {
-    Top top{0, points[1], false};
+    Top top{0, points[1], points[1], false};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
     uint32_t columns = static_cast<uint32_t>(points[0] + 16384);
     for (int i = 1; i < n; i++) {
         columns |= static_cast<uint32_t>(points[2 * i] + 16384);
-        if (points[2 * i + 1] <= top.y) {
+        const int32_t y = points[2 * i + 1];
+        if (y <= top.y) {
             top.index = i;
-            top.y = points[2 * i + 1];
+            top.y = y;
         }
+        top.bottom = y > top.bottom ? y : top.bottom;
     }
     top.near = columns < 32768u;
     return top;
@@ -119,6 +122,9 @@ template <typename Paint>
         const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
         paint.band(y, yn - y);
         y = yn;
+        if (y == top.bottom) {
+            return;  // no edge goes down from the lowest row
+        }
         if (left.bottom == y && !next_edge<true, false>(first, last, 0, left, paint)) {
             return;
         }
