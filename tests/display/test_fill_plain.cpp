@@ -243,6 +243,16 @@ TEST_F(FillPlain, FarColumnsAndRows) {
         }
         expect_plain(p, static_cast<int>(trial & 3), "far", trial);
     }
+    // Edges across more than half the 16-bit range of columns, a few rows tall.
+    std::uniform_int_distribution<int32_t> height(1, 6);
+    for (int trial = 0; trial < 60; trial++) {
+        const int32_t y = row(rng);
+        const int32_t x0 = trial % 3 == 0 ? -32768 : trial % 3 == 1 ? -16384 : -20000;
+        const int32_t x1 = trial % 3 == 0 ? 20000 : 32767;
+        List p = random_list(rng, count(rng) + 1, x0, x1, y, y + height(rng));
+        p[0] = static_cast<int16_t>((trial & 1) != 0 ? x1 : x0);
+        expect_plain(p, static_cast<int>(trial & 3), "across", trial);
+    }
 }
 
 TEST_F(FillPlain, DegenerateLists) {
