@@ -31,19 +31,29 @@ inline constexpr std::array<uint16_t, 16> edge_mask_pairs = [] {
     return t;
 }();
 
-// ceil(2^64 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
-// For every n below 2^32, n / d rounded down is the upper 64 bits of the 128-bit product
-// n x ceil(2^64 / d): a multiplication where every edge of every polygon would otherwise
-// wait for a division.
+// ceil(2^48 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
+// For |dx| below 32768, (|dx| x 65536) / d rounded down is (|dx| x entry d) >> 32: the
+// product exceeds |dx| x 65536 / d by less than |dx| / 2^32, below 1 / d, and the fraction
+// of a quotient by d is at most 1 - 1 / d, so the whole part stays the same. A
+// multiplication where every edge of every polygon would otherwise wait for a division.
 inline constexpr int slope_reciprocal_count = 256;
 inline constexpr std::array<uint64_t, slope_reciprocal_count> slope_reciprocals = [] {
     std::array<uint64_t, slope_reciprocal_count> r{};
-    for (int d = 2; d < slope_reciprocal_count; ++d) {
-        // floor((2^64 - 1) / d) + 1 is ceil(2^64 / d) for every d > 1.
-        r[static_cast<size_t>(d)] = UINT64_MAX / static_cast<uint64_t>(d) + 1;
+    for (uint64_t d = 2; d < slope_reciprocal_count; ++d) {
+        r[d] = ((uint64_t{1} << 48) + d - 1) / d;
     }
     return r;
 }();
+
+// edge_slope (below) of a screen edge: |dx| below 32768, dy from 2 to
+// slope_reciprocal_count - 1.
+inline int32_t screen_edge_slope(int32_t dx, int32_t dy) {
+    const auto m = static_cast<int32_t>(
+        (static_cast<uint64_t>(dx < 0 ? -dx : dx) * slope_reciprocals[static_cast<size_t>(dy)]) >>
+        32);
+    // The sign goes back on afterwards (rounding toward zero), then one more when positive.
+    return dx < 0 ? -m : m + (dx > 0 ? 1 : 0);
+}
 
 // (dx x 65536) / dy rounded toward zero, plus 1 when positive; 0 for dy = 0. Wraps to
 // 32 bits only for slopes that no screen edge has (|dx| x 65536 / dy beyond 2^31).
@@ -51,23 +61,15 @@ inline int32_t edge_slope(int32_t dx, int32_t dy) {
     if (dy == 0) {
         return 0;
     }
-    int64_t q = 0;
     if (dx > -32768 && dx < 32768) {
         if (dy > 1 && dy < slope_reciprocal_count) {
-            // Screen edges: |dx| x 65536 is below 2^31, so the reciprocal gives its
-            // quotient exactly; the sign goes back on afterwards (rounding toward zero).
-            const uint64_t n = static_cast<uint64_t>(dx < 0 ? -dx : dx) << 16;
-            const auto m = static_cast<int64_t>(
-                (static_cast<unsigned __int128>(n) * slope_reciprocals[static_cast<size_t>(dy)]) >>
-                64);
-            q = dx < 0 ? -m : m;
-        } else {
-            // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
-            q = (dx * 65536) / dy;
+            return screen_edge_slope(dx, dy);
         }
-    } else {
-        q = (static_cast<int64_t>(dx) * 65536) / dy;
+        // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.
+        const int32_t q = (dx * 65536) / dy;
+        return q > 0 ? q + 1 : q;
     }
+    int64_t q = (static_cast<int64_t>(dx) * 65536) / dy;
     if (q > 0) {
         q += 1;
     }
@@ -169,6 +171,15 @@ class SpanWriter {
     int written_mask_{-1};  // map mask last written by this writer, -1 before the first
 };
 
+// An edge in row form: row offset and 16.16 edge position in one number, (row << 18) +
+// position, for edges whose positions stay far from the ends of 32 bits. Shifted down by 18
+// it is the row offset plus the byte of the column (its low 16 bits the byte offset, as
+// row + byte is); the bits below 18 are those of the position. One step down a row adds
+// row_step plus the slope, and the row offsets of two edges on the same row compare as
+// their columns do.
+inline constexpr int row_shift = 18;
+inline constexpr int64_t row_step = int64_t{row_bytes} << row_shift;
+
 // What a solid writer holds back until its next flush: one span per row, in the order
 // painted. One solid writer is in use at a time (the display runs on one thread); every
 // flush empties it.
@@ -218,20 +229,19 @@ class SolidWriter {
 
     // Spans that can be held before the next flush.
     [[nodiscard]] int32_t room() const { return static_cast<int32_t>(held_end() - next_); }
+    // room() >= n, without dividing by the size of a span.
+    [[nodiscard]] bool fits(int32_t n) const {
+        const auto bytes =
+            reinterpret_cast<uintptr_t>(held_end()) - reinterpret_cast<uintptr_t>(next_);
+        return bytes >= static_cast<uintptr_t>(n) * sizeof(vmem_span);
+    }
 
-    // The n rows (at most room()) of a band between sloped edges from the row starting at
-    // byte offset `row`: what solid() would paint for each row, the edge positions lp and rp
-    // (16.16) stepping by ls and rs from row to row. No position may wrap on the way.
-    void sloped_rows(uint16_t row, int32_t lp, int32_t rp, int32_t ls, int32_t rs, int32_t n) {
-        // Row offset and edge position in one number: (row << 18) + pos, shifted down by 18,
-        // is row plus the byte of column pos >> 16, and the bits below 18 are those of pos.
-        // The byte offset is then the low 16 bits, as row + byte is.
-        constexpr int row_shift = 18;
-        const int64_t row_step = int64_t{row_bytes} << row_shift;
-        int64_t lrow = (int64_t{row} << row_shift) + lp;
-        int64_t rrow = (int64_t{row} << row_shift) + rp;
-        const int64_t lstep = row_step + ls;
-        const int64_t rstep = row_step + rs;
+    // The n rows (at most room()) of a band between two edges in row form (below), from
+    // their rows on: what solid() would paint for each row. Both are stepped past the band.
+    [[gnu::always_inline]] void sloped_rows(int64_t& l, int64_t& r, int64_t ls, int64_t rs,
+                                            int32_t n) {
+        int64_t lrow = l;
+        int64_t rrow = r;
         vmem_span* at = next_;
         for (; n > 0; --n) {
             const int64_t bl = lrow >> row_shift;
@@ -242,8 +252,33 @@ class SolidWriter {
                 *at++ = vmem_span{static_cast<uint16_t>(bl), static_cast<uint16_t>(br),
                                   static_cast<uint8_t>(masks), static_cast<uint8_t>(masks >> 8)};
             }
-            lrow += lstep;
-            rrow += rstep;
+            lrow += ls;
+            rrow += rs;
+        }
+        next_ = at;
+        l = lrow;
+        r = rrow;
+    }
+
+    // As sloped_rows for two upright edges: the same span on each of the n rows.
+    [[gnu::always_inline]] void upright_rows(int64_t& l, int64_t& r, int32_t n) {
+        const int64_t bl = l >> row_shift;
+        const int64_t br = r >> row_shift;
+        const uint16_t masks =
+            edge_mask_pairs[static_cast<size_t>(((l >> 14) & 0x0C) | ((r >> 16) & 3))];
+        l += row_step * n;
+        r += row_step * n;
+        if (bl > br) {
+            return;
+        }
+        auto first = static_cast<uint16_t>(bl);
+        auto last = static_cast<uint16_t>(br);
+        vmem_span* at = next_;
+        for (; n > 0; --n) {
+            *at++ = vmem_span{first, last, static_cast<uint8_t>(masks),
+                              static_cast<uint8_t>(masks >> 8)};
+            first = static_cast<uint16_t>(first + row_bytes);
+            last = static_cast<uint16_t>(last + row_bytes);
         }
         next_ = at;
     }

@@ -23,132 +23,156 @@ using fill_detail::whole;
 
 namespace {
 
-// The current edge of a chain as the band loop steps it.
-struct Side {
-    int32_t pos{0};
-    int32_t slope{0};
-    int16_t bottom{0};  // y of the edge's lower end
-    // Both ends lie within 16384 columns of column 0: no position of the edge comes near
-    // the ends of 32 bits, so no step wraps.
+// The top vertex of a list (smallest y, the last one in the list among equals), and
+// whether every x lies within 16384 columns of column 0: then no edge position comes near
+// the ends of 32 bits, so no step wraps.
+struct Top {
+    int index{0};
+    int32_t y{0};
+    int32_t bottom{0};  // the largest y
     bool near{false};
 };
+
+[[gnu::always_inline]] inline Top top_vertex(int n, const int16_t* points) {
+    Top top{0, points[1], points[1], false};
+    // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
+    uint32_t columns = static_cast<uint32_t>(points[0] + 16384);
+    for (int i = 1; i < n; i++) {
+        columns |= static_cast<uint32_t>(points[2 * i] + 16384);
+        const int32_t y = points[2 * i + 1];
+        if (y <= top.y) {
+            top.index = i;
+            top.y = y;
+        }
+        top.bottom = y > top.bottom ? y : top.bottom;
+    }
+    top.near = columns < 32768u;
+    return top;
+}
 
 // One edge chain, walked in the caller's vertex list from the top vertex: forward (the
 // left side) or backward (the right side), wrapping at the ends of the list.
 struct Chain {
-    const int16_t* begin{nullptr};  // the list: x, y pairs
-    const int16_t* last{nullptr};   // its last vertex
-    const int16_t* at{nullptr};     // the current edge's upper vertex
-    int edges{0};                   // edges left from it, the closing edge not counted
+    const int16_t* at{nullptr};  // the vertex the next edge leaves from
+    int32_t bottom{0};           // y of the current edge's lower end
 };
 
-template <bool Forward>
-const int16_t* next_vertex(const Chain& chain, const int16_t* v) {
-    if constexpr (Forward) {
-        return v == chain.last ? chain.begin : v + 2;
-    } else {
-        return v == chain.begin ? chain.last : v - 2;
-    }
-}
-
-// From the current edge on, passes over horizontal edges and sets up the first edge that
-// goes down. False when the chain is finished: the next edge rises, or only the closing
-// edge is left.
-template <bool Left>
-[[gnu::always_inline]] inline bool next_edge(Chain& chain, Side& side) {
+// Passes over horizontal edges and starts the first edge of the chain that goes down,
+// with paint.left_edge or paint.right_edge (x, y, slope) from its upper end, the slope
+// from Paint::slope(dx, dy) for dy > 1. False when the chain is finished: the next edge
+// rises, or only the closing edge is left.
+//
+// Only a chain's first walk counts its edges (n - 1 of them, the closing edge not
+// counted): a list on one row would take it round for ever. Once a chain has gone down
+// from the top row it can come back to it only by an edge that rises, so a later walk
+// stops at such an edge at the latest on the closing edge, where the count would stop it.
+template <bool Left, bool First, typename Paint>
+[[gnu::always_inline]] inline bool next_edge(const int16_t* first, const int16_t* last, int edges,
+                                             Chain& chain, Paint& paint) {
     const int16_t* a = chain.at;
     const int32_t ay = a[1];
-    int edges = chain.edges;
-    for (; edges > 0; edges--) {
-        const int16_t* b = next_vertex<Left>(chain, a);
+    for (;;) {
+        if constexpr (First) {
+            if (edges-- == 0) {
+                return false;
+            }
+        }
+        const int16_t* b = nullptr;
+        if constexpr (Left) {
+            b = a == last ? first : a + 2;
+        } else {
+            b = a == first ? last : a - 2;
+        }
         const int32_t by = b[1];
         if (by == ay) {
             a = b;
             continue;
         }
-        chain.at = a;
-        chain.edges = edges;
         if (by < ay) {
             return false;
         }
         const int32_t ax = a[0];
-        side.pos = Left ? left_start(ax) : right_start(ax);
         // An edge one row tall uses only its first row: no division needed.
-        side.slope = (by - ay == 1) ? 0 : edge_slope(b[0] - ax, by - ay);
-        side.bottom = static_cast<int16_t>(by);
-        side.near = static_cast<uint32_t>(ax + 16384) < 32768u &&
-                    static_cast<uint32_t>(b[0] + 16384) < 32768u;
+        const int32_t slope = (by - ay == 1) ? 0 : Paint::slope(b[0] - ax, by - ay);
+        if constexpr (Left) {
+            paint.left_edge(ax, ay, slope);
+        } else {
+            paint.right_edge(ax, ay, slope);
+        }
+        chain = Chain{b, by};
         return true;
     }
-    chain.at = a;
-    chain.edges = 0;
-    return false;
 }
 
-// Steps past the current edge, then as next_edge.
-template <bool Left>
-[[gnu::always_inline]] inline bool following_edge(Chain& chain, Side& side) {
-    chain.at = next_vertex<Left>(chain, chain.at);
-    chain.edges--;
-    return next_edge<Left>(chain, side);
-}
-
-// Scan-converts the polygon; paint.band(row_offset, y, l, r, n) paints the n rows of a
-// band from row y down, the edges starting at l and r and stepping by their slopes.
+// Scan-converts the polygon from its top vertex: paint.band(y, n) paints the n rows of a
+// band from row y down between the current edges and steps them past it.
 template <typename Paint>
-void scan_convex(int n, const int16_t* points, Paint&& paint) {
-    if (n < 1 || n > FILL_MAX_VERTICES) {
+[[gnu::always_inline]] inline void scan_convex(int n, const int16_t* points, Top top,
+                                               Paint& paint) {
+    const int16_t* const first = points;
+    const int16_t* const last = points + 2 * (n - 1);
+    Chain left{points + 2 * top.index, 0};
+    Chain right = left;
+    if (!next_edge<true, true>(first, last, n - 1, left, paint) ||
+        !next_edge<false, true>(first, last, n - 1, right, paint)) {
         return;
     }
-    int top = 0;
-    int16_t top_y = points[1];
-    for (int i = 1; i < n; i++) {
-        if (points[2 * i + 1] <= top_y) {
-            top = i;
-            top_y = points[2 * i + 1];
+    // Every edge started goes down from the current row, so each band has a row.
+    for (int32_t y = top.y;;) {
+        const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
+        paint.band(y, yn - y);
+        y = yn;
+        if (y == top.bottom) {
+            return;  // no edge goes down from the lowest row
+        }
+        if (left.bottom == y && !next_edge<true, false>(first, last, 0, left, paint)) {
+            return;
+        }
+        if (right.bottom == y && !next_edge<false, false>(first, last, 0, right, paint)) {
+            return;
         }
     }
-    Chain left{points, points + 2 * (n - 1), points + 2 * top, n - 1};
-    Chain right = left;
+}
+
+// An edge as the 32-bit position of its current row and its slope, stepping as the
+// edge model does (wrapping at 32 bits).
+struct Side {
+    int32_t pos{0};
+    int32_t slope{0};
+};
+
+// The two edges of a band in wrapping 32-bit positions, for painters that take the rows
+// one at a time.
+struct WrappingEdges {
     Side l;
     Side r;
-    if (!next_edge<true>(left, l) || !next_edge<false>(right, r)) {
-        return;
+    static int32_t slope(int32_t dx, int32_t dy) { return edge_slope(dx, dy); }
+    void left_edge(int32_t x, int32_t, int32_t slope) { l = Side{left_start(x), slope}; }
+    void right_edge(int32_t x, int32_t, int32_t slope) { r = Side{right_start(x), slope}; }
+    // The positions after n steps, wrapping as each step does.
+    void step(int32_t n) {
+        l.pos = low32(l.pos + int64_t{l.slope} * n);
+        r.pos = low32(r.pos + int64_t{r.slope} * n);
     }
-    int32_t y = top_y;
-    uint16_t row = row_offset(y);
-    for (;;) {
-        const int32_t yn = l.bottom < r.bottom ? l.bottom : r.bottom;
-        if (y < yn) {
-            const int32_t n = yn - y;
-            paint.band(row, y, l, r, n);
-            // The positions after n steps, wrapping as each step does.
-            l.pos = low32(l.pos + int64_t{l.slope} * n);
-            r.pos = low32(r.pos + int64_t{r.slope} * n);
-            row = static_cast<uint16_t>(row + row_bytes * n);
-            y = yn;
-        }
-        if (l.bottom == y && !following_edge<true>(left, l)) {
-            return;
-        }
-        if (r.bottom == y && !following_edge<false>(right, r)) {
-            return;
+    // Both edges upright across the whole width (columns 0 to 319).
+    [[nodiscard]] bool whole_width() const {
+        return l.slope == 0 && r.slope == 0 && whole(l.pos) == 0 &&
+               whole(r.pos) == 4 * row_bytes - 1;
+    }
+    // The rows of a band one at a time: paint(row_offset, y, xl, xr) for each.
+    template <typename Row>
+    void rows(int32_t y, int32_t n, Row&& paint) const {
+        uint16_t row = row_offset(y);
+        int32_t lp = l.pos;
+        int32_t rp = r.pos;
+        for (const int32_t yn = y + n; y < yn; y++) {
+            paint(row, y, whole(lp), whole(rp));
+            lp = wrap_add32(lp, l.slope);
+            rp = wrap_add32(rp, r.slope);
+            row = static_cast<uint16_t>(row + row_bytes);
         }
     }
-}
-
-// The rows of a band one at a time: paint(row_offset, y, xl, xr) for each.
-template <typename Row>
-void band_rows(uint16_t row, int32_t y, Side l, Side r, int32_t n, Row&& paint) {
-    int32_t lp = l.pos;
-    int32_t rp = r.pos;
-    for (const int32_t yn = y + n; y < yn; y++) {
-        paint(row, y, whole(lp), whole(rp));
-        lp = wrap_add32(lp, l.slope);
-        rp = wrap_add32(rp, r.slope);
-        row = static_cast<uint16_t>(row + row_bytes);
-    }
-}
+};
 
 // Palette entry of row y in a banded fill of display colour `colour`.
 uint8_t band_colour(int colour, int32_t y) {
@@ -159,48 +183,106 @@ uint8_t band_colour(int colour, int32_t y) {
 
 // A painter from a function of one row.
 template <typename Row>
-struct RowPainter {
+struct RowPainter : WrappingEdges {
     Row paint;
-    void band(uint16_t row, int32_t y, Side l, Side r, int32_t n) {
-        band_rows(row, y, l, r, n, paint);
+    explicit RowPainter(Row p) : paint(p) {}
+    void band(int32_t y, int32_t n) {
+        rows(y, n, paint);
+        step(n);
     }
 };
 
-// The painter of solid fills.
-struct SolidPainter {
+// The painter of solid fills whose positions may wrap: row by row through the writer.
+struct SolidPainter : WrappingEdges {
     fill_detail::SolidWriter out;
-    void band(uint16_t row, int32_t y, Side l, Side r, int32_t n) {
-        if (l.slope == 0 && r.slope == 0) {
+    void band(int32_t y, int32_t n) {
+        if (whole_width()) {
+            out.whole_rows(row_offset(y), static_cast<uint32_t>(n));
+        } else {
+            rows(y, n,
+                 [this](uint16_t o, int32_t, int32_t xl, int32_t xr) { out.solid(o, xl, xr); });
+        }
+        step(n);
+    }
+};
+
+// The painter of solid fills whose positions never wrap (Top::near): both edges in row
+// form, the rows of a band written in one loop.
+struct NearSolidPainter {
+    fill_detail::SolidWriter& out;
+    int64_t page{int64_t{dpaddr} << fill_detail::row_shift};  // row form of row 0
+    int64_t l{0};
+    int64_t r{0};
+    int64_t ls{0};  // row_step + slope
+    int64_t rs{0};
+    // The columns lie within 16384 of column 0, so |dx| is below 32768.
+    static int32_t slope(int32_t dx, int32_t dy) {
+        return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
+                                                        : edge_slope(dx, dy);
+    }
+    [[nodiscard]] int64_t row_form(int32_t x, int32_t y) const {
+        return page + int64_t{y} * fill_detail::row_step + int64_t{x} * 65536;
+    }
+    void left_edge(int32_t x, int32_t y, int32_t slope) {
+        l = row_form(x, y) + 32768;
+        ls = fill_detail::row_step + slope;
+    }
+    void right_edge(int32_t x, int32_t y, int32_t slope) {
+        r = row_form(x, y);
+        rs = fill_detail::row_step + slope;
+    }
+    // rows(k) writes k rows, at most the writer's room. A band taller than the room goes
+    // in parts, each written out when the writer is full, as solid() does.
+    template <typename Rows>
+    void in_parts(int32_t n, Rows&& rows) {
+        if (!out.fits(n)) [[unlikely]] {
+            for (int32_t k = out.room(); n > k; k = out.room()) {
+                rows(k);
+                out.flush();
+                n -= k;
+            }
+        }
+        rows(n);
+    }
+    void band(int32_t y, int32_t n) {
+        if ((ls == fill_detail::row_step) & (rs == fill_detail::row_step)) {
             // Both edges upright: every row of the band has the same span.
-            const int32_t xl = whole(l.pos);
-            const int32_t xr = whole(r.pos);
-            if (xl == 0 && xr == 4 * row_bytes - 1) {
-                out.whole_rows(row, static_cast<uint32_t>(n));
+            const int64_t row = row_form(0, y);
+            if (((l - row) >> 16) == 0 && ((r - row) >> 16) == 4 * row_bytes - 1) {
+                out.whole_rows(static_cast<uint16_t>(row >> fill_detail::row_shift),
+                               static_cast<uint32_t>(n));
+                l += ls * n;
+                r += rs * n;
                 return;
             }
-            for (int32_t k = 0; k < n; k++) {
-                out.solid(row, xl, xr);
-                row = static_cast<uint16_t>(row + row_bytes);
-            }
+            in_parts(n, [this](int32_t k) { out.upright_rows(l, r, k); });
             return;
         }
-        if (l.near && r.near && out.room() >= n) [[likely]] {
-            out.sloped_rows(row, l.pos, r.pos, l.slope, r.slope, n);
-            return;
-        }
-        band_rows(row, y, l, r, n,
-                  [this](uint16_t o, int32_t, int32_t xl, int32_t xr) { out.solid(o, xl, xr); });
+        in_parts(n, [this](int32_t k) { out.sloped_rows(l, r, ls, rs, k); });
     }
 };
 
 }  // namespace
 
 void fastpoly(int n, const int16_t* points) {
-    SolidPainter painter;
-    scan_convex(n, points, painter);
+    if (n < 1 || n > FILL_MAX_VERTICES) {
+        return;
+    }
+    const Top top = top_vertex(n, points);
+    if (top.near) [[likely]] {
+        fill_detail::SolidWriter out;
+        NearSolidPainter painter{out};
+        scan_convex(n, points, top, painter);
+    } else {
+        SolidPainter painter;
+        scan_convex(n, points, top, painter);
+    }
 }
 
 void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t toggle) {
+    if (n < 1 || n > FILL_MAX_VERTICES) {
+        return;
+    }
     fill_detail::SpanWriter out;
     bool first = true;
     const auto paint = [&](uint16_t row, int32_t y, int32_t xl, int32_t xr) {
@@ -214,5 +296,5 @@ void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t 
         load_color(band_colour(colour, y + 1));
     };
     RowPainter<decltype(paint)> painter{paint};
-    scan_convex(n, points, painter);
+    scan_convex(n, points, top_vertex(n, points), painter);
 }
