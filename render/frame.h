@@ -2,6 +2,7 @@
 // constants, the frame arena and the clip list. Nothing outside render/ includes this.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -43,6 +44,7 @@ inline constexpr int32_t max_vispolys = arena_bytes / vispoly_bytes;
 inline constexpr int32_t max_corners = arena_bytes / corner_bytes;
 
 inline constexpr int clip_list_capacity = 20;  // entries of a clip list
+static_assert(clip_list_capacity <= 32, "a clip list's corners fit one 32-bit mask");
 
 struct ARENA {
     int32_t low = 0;           // low mark: VISPOLY records and corner lists grow up from 0
@@ -95,6 +97,13 @@ inline PROJ_VERTEX* arena_take_proj() {
     return &arena.proj_pool[arena.nproj++];
 }
 
+// The unchecked requests, for a polygon that arena_roomy_for has cleared: the same marks
+// and records as the checked ones, none of whose tests could fail there.
+inline PROJ_VERTEX* arena_take_proj_unchecked() {
+    arena.high -= proj_vertex_bytes;
+    return &arena.proj_pool[arena.nproj++];
+}
+
 inline PROJ_VERTEX* arena_new_proj() {
     PROJ_VERTEX* p = arena_take_proj();
     if (p != nullptr) {
@@ -103,20 +112,34 @@ inline PROJ_VERTEX* arena_new_proj() {
     return p;
 }
 
-inline VISPOLY* arena_new_vispoly() {
-    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
-        arena.room = 0;
-        return nullptr;
-    }
+inline VISPOLY* arena_new_vispoly_unchecked() {
     arena.low += vispoly_bytes;
-    if (arena.low + arena_margin >= arena.high) {
-        arena.room = 0;
-    }
     VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
     *v = VISPOLY{};
     v->corners = &arena.corner_pool[arena.ncorner];
     arena.corners_open = 0;
     return v;
+}
+
+inline VISPOLY* arena_new_vispoly() {
+    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
+        arena.room = 0;
+        return nullptr;
+    }
+    VISPOLY* v = arena_new_vispoly_unchecked();
+    if (arena.low + arena_margin >= arena.high) {
+        arena.room = 0;
+    }
+    return v;
+}
+
+// True when a polygon of n corners can take up to n new points, its record and its n
+// corners with every request met and the room flag still set after them all: the
+// point records lower the high mark by at most 22 n, the record and corners raise the low
+// mark by 16 + 4 n, and the two stay more than the margin apart. (Requires the pools.)
+inline bool arena_roomy_for(int n) {
+    return arena.high - arena.low >
+           arena_margin + vispoly_bytes + n * (proj_vertex_bytes + corner_bytes);
 }
 
 // Appends a corner to the open corner list; false (and the polygon fails) when it would
@@ -195,6 +218,8 @@ PROJ_VERTEX* transform(VERTEX* v);
 void project(PROJ_VERTEX* p);
 // transform and project in one, for a vertex with no point yet this frame.
 PROJ_VERTEX* transform_and_project(VERTEX* v);
+// The same into a point record taken already.
+void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p);
 // The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
 
@@ -227,61 +252,101 @@ inline bool back_face(const POLY* p) {
 
 // Depth and depth code of every corner not yet seen this frame. False when all corners are
 // nearer than the near plane or all beyond the far one; any_near is set when some are near.
+inline void vertex_depth(VERTEX* v) {
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    v->depth = dot_diff(frame.R[2], d, 27);
+    v->depth_valid = 1;
+    v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
+                                        (v->depth > frame.Y4 ? Z_FAR : 0));
+}
+
+// True unless every corner is nearer than the near plane or every corner beyond the far
+// one; all_z and any_z are the corners' depth codes and-ed and or-ed.
+inline bool depth_passes(uint8_t all_z) {
+    return all_z != Z_NEAR && all_z != Z_FAR;
+}
+
 inline bool depth_pass(POLY* p, uint8_t* any_near) {
     uint8_t all = Z_NEAR | Z_FAR;
     uint8_t any = 0;
     for (int k = 0; k < p->npoints; ++k) {
         VERTEX* v = p->points[k];
         if (!v->depth_valid) {
-            int32_t d[3];
-            eye_difference(v->x, v->y, v->z, d);
-            v->depth = dot_diff(frame.R[2], d, 27);
-            v->depth_valid = 1;
-            v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
-                                                (v->depth > frame.Y4 ? Z_FAR : 0));
+            vertex_depth(v);
         }
         all &= v->z_outcode;
         any |= v->z_outcode;
     }
     *any_near = any & Z_NEAR;
-    return all != Z_NEAR && all != Z_FAR;
+    return depth_passes(all);
 }
 
-// The clip list of a polygon with no corner nearer than the near plane and at most
-// clip_list_capacity corners: every corner goes in as it is, written to corners and its
-// pixel position to pixels (list holds the count and the outcodes only), and deepest is
-// the largest corner depth.
-inline bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
-                            int32_t* deepest) {
-    const int n = p->npoints;
+// What one walk over a polygon's corners found (walk_corners).
+struct CORNER_WALK {
+    uint8_t all_z = Z_NEAR | Z_FAR;  // depth codes of the corners, and-ed
+    uint8_t any_z = 0;               // and or-ed
+    uint8_t or_code = 0;             // window outcodes of the corners with a point, or-ed
+    uint8_t and_code = 0x0F;         // and and-ed
+    uint32_t missing = 0;            // bit k: corner k has no projected point yet
+    int32_t deepest = INT32_MIN;     // largest depth of the corners with a point
+};
+
+// The depth pass and, in the same walk, the clip list of the corners whose point is made
+// and projected already: each such corner is written to corners and its pixel position
+// to pixels; the others (a bit in missing) are left for complete_corners, which may make their
+// points only once the depth pass has let the polygon through. At most clip_list_capacity corners.
+inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels) {
+    CORNER_WALK w;
     VERTEX** P = p->points;
-    uint8_t or_code = 0;
-    uint8_t and_code = 0x0F;
-    int32_t deep = INT32_MIN;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0, n = p->npoints; k < n; ++k) {
         VERTEX* v = P[k];
-        PROJ_VERTEX* q = v->proj;
-        if (q == nullptr) {
-            q = transform_and_project(v);
-            if (q == nullptr) {
-                list->count = k;
-                return false;
-            }
-        } else if (!q->projected) {
-            project(q);
+        if (!v->depth_valid) {
+            vertex_depth(v);
         }
-        or_code |= q->outcode;
-        and_code &= q->outcode;
-        deep = q->vz > deep ? q->vz : deep;
+        w.all_z &= v->z_outcode;
+        w.any_z |= v->z_outcode;
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr || !q->projected) {
+            w.missing |= uint32_t{1} << k;
+            continue;
+        }
+        w.or_code |= q->outcode;
+        w.and_code &= q->outcode;
+        w.deepest = q->vz > w.deepest ? q->vz : w.deepest;
         corners[k] = q;
         std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
     }
-    list->count = n;
-    list->or_code = or_code;
-    list->and_code = and_code;
-    list->overflow = 0;
-    *deepest = deep;
-    return and_code == 0;
+    return w;
+}
+
+// The corners that walk_corners left, in order: a point made (from the arena, unchecked
+// when roomy) or projected for each, as gathering them all in one walk would. False when
+// the arena has no room for one (the polygon fails).
+inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK* w,
+                             bool roomy) {
+    VERTEX** P = p->points;
+    for (uint32_t left = w->missing; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        // Read again: the same vertex may be listed at an earlier corner as well.
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr) {
+            q = roomy ? arena_take_proj_unchecked() : arena_take_proj();
+            if (q == nullptr) {
+                return false;
+            }
+            transform_and_project_into(v, q);
+        } else if (!q->projected) {
+            project(q);
+        }
+        w->or_code |= q->outcode;
+        w->and_code &= q->outcode;
+        w->deepest = q->vz > w->deepest ? q->vz : w->deepest;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    return true;
 }
 
 // Runs the four-stage edge clipper over the clip list, writing the output corners into

@@ -103,14 +103,17 @@ void project(PROJ_VERTEX* p) {
     screen_position(p);
 }
 
-PROJ_VERTEX* transform_and_project(VERTEX* v) {
-    PROJ_VERTEX* p = arena_take_proj();
-    if (p == nullptr) {
-        return nullptr;
-    }
+void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
     view_position(v, p);
     screen_position(p);
     v->proj = p;
+}
+
+PROJ_VERTEX* transform_and_project(VERTEX* v) {
+    PROJ_VERTEX* p = arena_take_proj();
+    if (p != nullptr) {
+        transform_and_project_into(v, p);
+    }
     return p;
 }
 

@@ -98,6 +98,67 @@ int32_t depth_key(const CLIP_LIST& clip) {
     return deepest;
 }
 
+// One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
+CLIP_LIST clip;
+
+// The last steps of a listed polygon: its corner count, the accepted corner list, the
+// display colour and the list entry.
+[[gnu::always_inline]] inline void list_polygon(POLY* p, VISPOLY* vp, int count, int32_t key,
+                                                SORT_ENTRY* list) {
+    vp->count = static_cast<int16_t>(count);
+    arena_accept_corners();
+    vp->display_color = render_hooks.poly_color(p, p->color, key);
+    append(list, vp, key, 0);
+}
+
+// The common case: every corner in front of the near plane (walked by walk_corners into
+// the open corner list), at most clip_list_capacity of them.
+void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK w,
+                      SORT_ENTRY* list) {
+    const int n = p->npoints;
+    const bool roomy = arena_roomy_for(n);
+    if (w.missing && !complete_corners(p, corners, pixels, &w, roomy)) {
+        return;
+    }
+    if (w.and_code != 0) {
+        return;
+    }
+    VISPOLY* vp = roomy ? arena_new_vispoly_unchecked() : arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
+    const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+    if (w.or_code != 0 || !keyed_by_depth) {
+        for (int k = 0; k < n; ++k) {
+            clip.entries[k] = corners[k];
+        }
+        clip.count = n;
+        clip.or_code = w.or_code;
+        clip.and_code = w.and_code;
+        clip.overflow = 0;
+    }
+    const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
+    vp->poly = p;
+    vp->sort_depth = key;
+    int count = n;
+    if (w.or_code == 0) {
+        // The corner list and its pixel outline are written already.
+        if (roomy) {
+            arena.corners_open = n;
+        } else if (!arena_push_written_corners(n)) {
+            arena_drop_corners();
+            return;
+        }
+    } else {
+        count = clip_polygon(&clip);
+        if (count < 0 || (count < 3 && n > 2) || count < 2) {
+            arena_drop_corners();
+            return;
+        }
+    }
+    list_polygon(p, vp, count, key, list);
+}
+
 void process_polygon(POLY* p, SORT_ENTRY* list) {
     const int n = p->npoints;
     if (n < 1) {
@@ -106,57 +167,36 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     if (n >= 3 && back_face(p)) {
         return;
     }
-    uint8_t any_near = 0;
-    if (!depth_pass(p, &any_near)) {
+    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        PROJ_VERTEX** corners = arena_corner_space();
+        int16_t* pixels = arena_pixel_space();
+        const CORNER_WALK w = walk_corners(p, corners, pixels);
+        if (!depth_passes(w.all_z)) {
+            return;
+        }
+        if ((w.any_z & Z_NEAR) == 0) {
+            process_in_front(p, corners, pixels, w, list);
+            return;
+        }
+    } else {
+        uint8_t any_near = 0;
+        if (!depth_pass(p, &any_near)) {
+            return;
+        }
+    }
+    // Some corner nearer than the near plane, or more corners than a clip list holds.
+    if (!gather(p, &clip)) {
         return;
     }
-    // One clip list serves every polygon (gather empties it): no 20 entries to clear each
-    // time.
-    static CLIP_LIST clip;
-    VISPOLY* vp = nullptr;
-    int32_t key = 0;
-    bool in_place = false;  // the corner list and its pixel outline are written already
-    if (!any_near && n <= clip_list_capacity && arena.corner_pool != nullptr) {
-        // The common case: every corner in front of the near plane, gathered straight into
-        // the open corner list.
-        PROJ_VERTEX** corners = arena_corner_space();
-        int32_t deepest = 0;
-        if (!gather_in_front(p, corners, arena_pixel_space(), &clip, &deepest)) {
-            return;
-        }
-        vp = arena_new_vispoly();
-        if (vp == nullptr) {
-            return;
-        }
-        const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
-        in_place = clip.or_code == 0;
-        if (!in_place || !keyed_by_depth) {
-            for (int k = 0; k < n; ++k) {
-                clip.entries[k] = corners[k];
-            }
-        }
-        key = keyed_by_depth ? deepest : depth_key(clip);
-    } else {
-        if (!gather(p, &clip)) {
-            return;
-        }
-        vp = arena_new_vispoly();
-        if (vp == nullptr) {
-            return;
-        }
-        key = depth_key(clip);
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
     }
+    const int32_t key = depth_key(clip);
     vp->poly = p;
     vp->sort_depth = key;
-    int count;
-    if (in_place) {
-        count = clip.count;
-        if (!arena_push_written_corners(count)) {
-            arena_drop_corners();
-            return;
-        }
-    } else if (clip.or_code == 0) {
-        count = clip.count;
+    int count = clip.count;
+    if (clip.or_code == 0) {
         for (int k = 0; k < count; ++k) {
             if (!arena_push_corner(clip.entries[k])) {
                 arena_drop_corners();
@@ -170,10 +210,7 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
             return;
         }
     }
-    vp->count = static_cast<int16_t>(count);
-    arena_accept_corners();
-    vp->display_color = render_hooks.poly_color(p, p->color, key);
-    append(list, vp, key, 0);
+    list_polygon(p, vp, count, key, list);
 }
 
 // submit_poly for a record that render made: its pixel outline is in the arena already,
