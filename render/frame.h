@@ -15,8 +15,11 @@
 struct FRAME {
     int32_t E[3] = {};     // eye position
     int32_t R[3][3] = {};  // world-to-view rotation rows
-    int32_t Sx[3] = {};    // row 0 scaled by the horizontal projection scale
-    int32_t Sy[3] = {};    // row 1 scaled by the vertical projection scale
+    // The rows that every new vertex is dotted with, held 64 bits wide (their values are
+    // 32-bit) so that each product takes its factor straight from memory.
+    int64_t Rz[3] = {};  // row 2
+    int64_t Sx[3] = {};  // row 0 scaled by the horizontal projection scale
+    int64_t Sy[3] = {};  // row 1 scaled by the vertical projection scale
     int32_t hither = 0, yon = 0;
     int32_t H4 = 0, Y4 = 0;
     int32_t L4 = 0, R4 = 0, T4 = 0, B4 = 0;
@@ -218,8 +221,6 @@ PROJ_VERTEX* transform(VERTEX* v);
 void project(PROJ_VERTEX* p);
 // transform and project in one, for a vertex with no point yet this frame.
 PROJ_VERTEX* transform_and_project(VERTEX* v);
-// The same into a point record taken already.
-void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p);
 // The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
 
@@ -231,11 +232,84 @@ inline int32_t dot_diff(const int32_t row[3], const int32_t d[3], int shift) {
     return dot3_shift(row[0], d[0], row[1], d[1], row[2], d[2], shift);
 }
 
+// A wide row (FRAME) dotted with an eye difference: the same value as dot_diff.
+inline int32_t dot_wide(const int64_t row[3], const int32_t d[3], int shift) {
+    const uint64_t sum = static_cast<uint64_t>(row[0] * d[0]) +
+                         static_cast<uint64_t>(row[1] * d[1]) +
+                         static_cast<uint64_t>(row[2] * d[2]);
+    return shift_down(static_cast<int64_t>(sum), shift);
+}
+
 // A world point less the eye position, wrapping as the processor would.
 inline void eye_difference(int32_t x, int32_t y, int32_t z, int32_t d[3]) {
     d[0] = wrap_sub32(x, frame.E[0]);
     d[1] = wrap_sub32(y, frame.E[1]);
     d[2] = wrap_sub32(z, frame.E[2]);
+}
+
+// Largest magnitude kept of a projection quotient. Every quotient that fits in 32 bits is
+// used as it is, since its exact value steers the edge clipper's interpolations; only one
+// that does not fit, or one so close to the limit that adding the window centre could
+// wrap sx or sy to the other side, is held here. The 2^16 of room is more than any
+// window centre x 4.
+inline constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
+
+// The projection division (v << shift) / z, clamped (see quotient_limit). z is a view
+// depth at or beyond the near plane; a non-positive depth (a camera whose hither x 4 has
+// wrapped, which callers must not set up) divides by 1 instead of faulting.
+inline int32_t depth_quotient(int32_t v, int shift, int32_t z) {
+    const int64_t num =
+        static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(v)) << (shift & 63));
+    const int64_t q = num / (z > 0 ? z : 1);
+    // One test for both bounds: q + limit, taken modulo 2^64, lies in 0..2 limit exactly
+    // when q lies in -limit..limit.
+    if (static_cast<uint64_t>(q) + static_cast<uint64_t>(quotient_limit) >
+        static_cast<uint64_t>(2 * quotient_limit)) {
+        return static_cast<int32_t>(q > 0 ? quotient_limit : -quotient_limit);
+    }
+    return static_cast<int32_t>(q);
+}
+
+// The view x, y and depth of a vertex.
+inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    p->vx = dot_wide(frame.Sx, d, 27);
+    p->vy = dot_wide(frame.Sy, d, 27);
+    p->vz = v->depth;
+}
+
+// The screen position, whole-pixel position and window outcode of a point in view.
+inline void screen_position(PROJ_VERTEX* p) {
+    uint8_t code = 0;
+    p->sx = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
+        ~3u);
+    if (p->sx > frame.R4) {
+        code |= OUT_RIGHT;
+    }
+    if (p->sx < frame.L4) {
+        code |= OUT_LEFT;
+    }
+    p->sy = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
+        ~3u);
+    if (p->sy > frame.B4) {
+        code |= OUT_BOTTOM;
+    }
+    if (p->sy < frame.T4) {
+        code |= OUT_TOP;
+    }
+    set_pixel_position(p);
+    p->outcode = code;
+    p->projected = 1;
+}
+
+// transform_and_project into a point record taken already.
+inline void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
+    view_position(v, p);
+    screen_position(p);
+    v->proj = p;
 }
 
 // True when the polygon faces away from the eye (or is seen edge-on).
@@ -255,7 +329,7 @@ inline bool back_face(const POLY* p) {
 inline void vertex_depth(VERTEX* v) {
     int32_t d[3];
     eye_difference(v->x, v->y, v->z, d);
-    v->depth = dot_diff(frame.R[2], d, 27);
+    v->depth = dot_wide(frame.Rz, d, 27);
     v->depth_valid = 1;
     v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
                                         (v->depth > frame.Y4 ? Z_FAR : 0));
@@ -301,16 +375,20 @@ inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels)
     VERTEX** P = p->points;
     for (int k = 0, n = p->npoints; k < n; ++k) {
         VERTEX* v = P[k];
-        if (!v->depth_valid) {
-            vertex_depth(v);
-        }
-        w.all_z &= v->z_outcode;
-        w.any_z |= v->z_outcode;
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr || !q->projected) {
+            if (!v->depth_valid) {
+                vertex_depth(v);
+            }
+            w.all_z &= v->z_outcode;
+            w.any_z |= v->z_outcode;
             w.missing |= uint32_t{1} << k;
             continue;
         }
+        // A vertex with a point has its depth this frame: the point was made after the
+        // depth pass of a polygon of the vertex.
+        w.all_z &= v->z_outcode;
+        w.any_z |= v->z_outcode;
         w.or_code |= q->outcode;
         w.and_code &= q->outcode;
         w.deepest = q->vz > w.deepest ? q->vz : w.deepest;
