@@ -213,14 +213,13 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
     list_polygon(p, vp, count, key, list);
 }
 
-// submit_poly for a record that render made: its pixel outline is in the arena already,
-// handed over as it is (copied in reverse for a mirrored view).
-void submit_listed(const VISPOLY* vp, int32_t key, bool reverse) {
+// submit_poly for a record that render made: its pixel outline (arena_pixels) is in the
+// arena already, handed over as it is (copied in reverse for a mirrored view).
+void submit_listed(const VISPOLY* vp, const int16_t* pixels, int32_t key, bool reverse) {
     const int count = vp->count;
     if (count < 1 || count > render_max_outline) {
         return;
     }
-    const int16_t* pixels = arena_pixels(vp);
     if (reverse) {
         for (int k = 0; k < count; ++k) {
             point_buffer[2 * k] = pixels[2 * (count - 1 - k)];
@@ -357,15 +356,33 @@ void render(OBJLIST* list, VIEW* view) {
     const bool reverse = frame.orientation != 0 && frame.orientation != 3;
     render_hooks.setup_blitter();
     // The records are read in depth order, from all over the arena, after the fills have
-    // pushed them out of the first-level cache: the next ones are asked for early.
-    for (int i = 0; i < npols; ++i) {
-        if (i + 4 < npols) {
-            __builtin_prefetch(vispolys[i + 4].ref);
+    // pushed them out of the first-level cache: the next ones are asked for early, the
+    // record four ahead and the outline two ahead. The list, its length and the pools are
+    // held here: the hooks do not change them, but the compiler would read them again
+    // after every call.
+    const SORT_ENTRY* const drawn = vispolys;
+    const int count = npols;
+    PROJ_VERTEX* const* const corner_pool = arena.corner_pool;
+    const int16_t* const pixel_pool = arena.pixel_pool;
+    // arena_pixels, from the pools held here.
+    auto outline = [corner_pool, pixel_pool](const SORT_ENTRY& e) {
+        const auto* vp = static_cast<const VISPOLY*>(e.ref);
+        return &pixel_pool[2 * (vp->corners - corner_pool)];
+    };
+    auto submit = [&](const SORT_ENTRY& e) {
+        submit_listed(static_cast<const VISPOLY*>(e.ref), outline(e), e.key, reverse);
+    };
+    int i = 0;
+    for (; i + 4 < count; ++i) {
+        __builtin_prefetch(drawn[i + 4].ref);
+        __builtin_prefetch(outline(drawn[i + 2]));
+        submit(drawn[i]);
+    }
+    for (; i < count; ++i) {
+        if (i + 2 < count) {
+            __builtin_prefetch(outline(drawn[i + 2]));
         }
-        if (i + 2 < npols) {
-            __builtin_prefetch(arena_pixels(static_cast<const VISPOLY*>(vispolys[i + 2].ref)));
-        }
-        submit_listed(static_cast<const VISPOLY*>(vispolys[i].ref), vispolys[i].key, reverse);
+        submit(drawn[i]);
     }
     render_hooks.reset_blitter();
 }

@@ -338,6 +338,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, MirrorOrder,
                                            MirrorCase{2, true}, MirrorCase{3, false},
                                            MirrorCase{4, true}, MirrorCase{7, true}));
 
+// Many polygons, some cut by the window edges, under every orientation: each call hands
+// over the record listed at its place, its corners in whole pixels in the stored order or
+// reversed, its display colour and its key.
+TEST_F(RenderTest, EveryListedRecordIsHandedOverInListOrder) {
+    std::vector<Point> verts;
+    std::vector<std::vector<int16_t>> polys;
+    for (int i = 0; i < 23; ++i) {
+        const int32_t x = -900 + 83 * i, y = -500 + 41 * (i % 7), z = 1500 + 97 * ((i * 5) % 11);
+        const int16_t at = static_cast<int16_t>(verts.size());
+        verts.push_back({x, y, z});
+        verts.push_back({x + 150, y, z});
+        verts.push_back({x + 150, y + 120, z});
+        verts.push_back({x, y + 120, z});
+        if (i % 3 == 0) {
+            polys.push_back({at, static_cast<int16_t>(at + 1), static_cast<int16_t>(at + 2)});
+        } else {
+            polys.push_back({at, static_cast<int16_t>(at + 1), static_cast<int16_t>(at + 2),
+                             static_cast<int16_t>(at + 3)});
+        }
+    }
+    OBJECT* obj = keep(make_object(verts, polys, 0x21));
+    for (uint16_t orientation = 0; orientation < 4; ++orientation) {
+        VIEW v = exact_camera(0, 0, 0);
+        v.orientation = orientation;
+        scene::Recorder r = draw(&v, {obj});
+        ASSERT_GT(npols, 12) << "orientation " << orientation;
+        ASSERT_EQ(r.calls.size(), static_cast<size_t>(npols));
+        const bool reversed = orientation == 1 || orientation == 2;
+        for (int i = 0; i < npols; ++i) {
+            const VISPOLY* vp = listed(i);
+            const scene::Call& c = r.calls[static_cast<size_t>(i)];
+            ASSERT_EQ(c.count, vp->count) << "orientation " << orientation << " call " << i;
+            EXPECT_EQ(c.color, vp->display_color);
+            EXPECT_EQ(c.key, vispolys[i].key);
+            for (int k = 0; k < vp->count; ++k) {
+                const PROJ_VERTEX* q = vp->corners[reversed ? vp->count - 1 - k : k];
+                EXPECT_EQ(c.points[2 * static_cast<size_t>(k)], (q->sx + 2) >> 2)
+                    << "orientation " << orientation << " call " << i << " corner " << k;
+                EXPECT_EQ(c.points[2 * static_cast<size_t>(k) + 1], (q->sy + 2) >> 2);
+            }
+        }
+    }
+}
+
 TEST_F(RenderTest, SubmitRoundsQuarterPixels) {
     VIEW v = exact_camera(0, 0, 0);
     draw(&v, {});  // orientation 0 for submit_poly
