@@ -215,6 +215,72 @@ TEST_F(RenderTest, FullArenaEndsTheFrameAfterThePolygonInProgress) {
     EXPECT_LE(arena.low, arena.high);
 }
 
+// Strips of quads sharing their side corners, as most meshes do, until the arena runs out:
+// the listed count and both marks follow the plain accounting, request by request (each
+// new corner point 22 bytes from the top, each record 16 and each corner 4 from the
+// bottom; a request that would cross the other mark fails the polygon; the room flag
+// drops once the marks come within 200 bytes, and the frame ends after that polygon).
+TEST_F(RenderTest, SharedCornersRunTheArenaOutByThePlainAccounting) {
+    constexpr int rows = 30, columns = 30;
+    std::vector<Point> verts;
+    std::vector<std::vector<int16_t>> polys;
+    for (int r = 0; r < rows; ++r) {
+        const int16_t base = static_cast<int16_t>(verts.size());
+        for (int c = 0; c <= columns; ++c) {
+            verts.push_back({-300 + 20 * c, -450 + 30 * r, 1000});
+            verts.push_back({-300 + 20 * c, -430 + 30 * r, 1000});
+        }
+        for (int c = 0; c < columns; ++c) {
+            const int16_t tl = static_cast<int16_t>(base + 2 * c);
+            polys.push_back({tl, static_cast<int16_t>(tl + 2), static_cast<int16_t>(tl + 3),
+                             static_cast<int16_t>(tl + 1)});
+        }
+    }
+    // The plain accounting of the same requests.
+    int32_t low = 0, high = 65000;
+    int listed_count = 0;
+    bool room = true;
+    for (size_t i = 0; i < polys.size() && room; ++i) {
+        const int fresh = i % columns == 0 ? 4 : 2;  // the first quad of a strip has no neighbour
+        bool fails = false;
+        for (int k = 0; k < fresh && !fails; ++k) {
+            if (high - 22 < low) {
+                room = false;
+                fails = true;
+                break;
+            }
+            high -= 22;
+            room = room && high - 200 > low;
+        }
+        if (!fails && low + 16 > high) {
+            room = false;
+            fails = true;
+        }
+        if (!fails) {
+            low += 16;
+            room = room && low + 200 < high;
+            if (low + 4 * 4 > high) {
+                room = false;
+                fails = true;
+            }
+        }
+        if (!fails) {
+            low += 4 * 4;
+            ++listed_count;
+        }
+    }
+    ASSERT_LT(listed_count, static_cast<int>(polys.size()));  // the arena does run out
+    for (uint16_t sorting : {uint16_t{0}, SORT_AVERAGE}) {
+        VIEW v = exact_camera(0, 0, 0);
+        OBJECT* obj = keep(make_object(verts, polys, 0x05, sorting));
+        scene::Recorder r = draw(&v, {obj});
+        EXPECT_EQ(npols, listed_count) << "sorting " << sorting;
+        EXPECT_EQ(r.calls.size(), static_cast<size_t>(listed_count));
+        EXPECT_EQ(arena.low, low);
+        EXPECT_EQ(arena.high, high);
+    }
+}
+
 TEST_F(RenderTest, UnitCutShortByTheArenaIsStillSorted) {
     VIEW v = exact_camera(0, 0, 0);
     // Two units of triangles with corners of their own; the arena runs out (after 690
