@@ -159,14 +159,15 @@ void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WA
     list_polygon(p, vp, count, key, list);
 }
 
-void process_polygon(POLY* p, SORT_ENTRY* list) {
+// True when the polygon goes no further than the back-face test.
+inline bool faces_away(const POLY* p) {
     const int n = p->npoints;
-    if (n < 1) {
-        return;
-    }
-    if (n >= 3 && back_face(p)) {
-        return;
-    }
+    return n < 1 || (n >= 3 && back_face(p));
+}
+
+// A polygon that faces the eye, from the depth pass on.
+void process_facing(POLY* p, SORT_ENTRY* list) {
+    const int n = p->npoints;
     if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
         PROJ_VERTEX** corners = arena_corner_space();
         int16_t* pixels = arena_pixel_space();
@@ -237,8 +238,16 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     }
     // Walked by pointer, the end fixed once: the polygon steps write through byte
     // pointers, which would otherwise make the count and the base be read again each time.
-    for (POLY *p = obj->polygons, *const end = p + obj->npolygons; p < end; ++p) {
-        process_polygon(p, list);
+    // The polygons facing away are passed over in a loop of their own: it changes nothing,
+    // and the compiler keeps more of it in registers.
+    for (POLY *p = obj->polygons, *const end = p + obj->npolygons;; ++p) {
+        while (p < end && faces_away(p)) {
+            ++p;
+        }
+        if (p == end) {
+            return;
+        }
+        process_facing(p, list);
         if (!arena.room) {
             return;
         }
