@@ -326,8 +326,7 @@ inline bool back_face(const POLY* p) {
     return static_cast<int64_t>(sum) >= 0;
 }
 
-// Depth and depth code of every corner not yet seen this frame. False when all corners are
-// nearer than the near plane or all beyond the far one; any_near is set when some are near.
+// The view depth and depth code of a vertex, made once per frame.
 inline void vertex_depth(VERTEX* v) {
     int32_t d[3];
     eye_difference(v->x, v->y, v->z, d);
@@ -343,6 +342,8 @@ inline bool depth_passes(uint8_t all_z) {
     return all_z != Z_NEAR && all_z != Z_FAR;
 }
 
+// Depth and depth code of every corner not yet seen this frame. False when all corners are
+// nearer than the near plane or all beyond the far one; any_near is set when some are near.
 inline bool depth_pass(POLY* p, uint8_t* any_near) {
     uint8_t all = Z_NEAR | Z_FAR;
     uint8_t any = 0;
