@@ -215,6 +215,27 @@ TEST_F(RenderTest, FullArenaEndsTheFrameAfterThePolygonInProgress) {
     EXPECT_LE(arena.low, arena.high);
 }
 
+// A vertex listed at two corners of one polygon, first seen there: one point is made for
+// it, and both corners hand over its pixel position.
+TEST_F(RenderTest, CornerListedTwiceTakesOnePoint) {
+    const std::vector<std::vector<int16_t>> orders = {{0, 1, 2, 0}, {0, 1, 0, 2}, {1, 2, 0, 0}};
+    for (const auto& order : orders) {
+        VIEW v = exact_camera(0, 0, 0);
+        OBJECT* obj = keep(make_object({{0, 0, 1000}, {60, 0, 1000}, {0, 60, 1000}}, {order}));
+        scene::Recorder r = draw(&v, {obj});
+        ASSERT_EQ(r.calls.size(), 1u);
+        EXPECT_EQ(arena.nproj, 3);
+        const VISPOLY* vp = listed(0);
+        ASSERT_EQ(vp->count, 4);
+        for (int k = 0; k < 4; ++k) {
+            const PROJ_VERTEX* q = obj->vertices[order[static_cast<size_t>(k)]].proj;
+            EXPECT_EQ(vp->corners[k], q) << "corner " << k;
+            EXPECT_EQ(r.calls[0].points[2 * static_cast<size_t>(k)], q->px);
+            EXPECT_EQ(r.calls[0].points[2 * static_cast<size_t>(k) + 1], q->py);
+        }
+    }
+}
+
 // Strips of quads sharing their side corners, as most meshes do, until the arena runs out:
 // the listed count and both marks follow the plain accounting, request by request (each
 // new corner point 22 bytes from the top, each record 16 and each corner 4 from the
