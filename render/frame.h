@@ -2,6 +2,7 @@
 // constants, the frame arena and the clip list. Nothing outside render/ includes this.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -14,8 +15,11 @@
 struct FRAME {
     int32_t E[3] = {};     // eye position
     int32_t R[3][3] = {};  // world-to-view rotation rows
-    int32_t Sx[3] = {};    // row 0 scaled by the horizontal projection scale
-    int32_t Sy[3] = {};    // row 1 scaled by the vertical projection scale
+    // The rows that every new vertex is dotted with, held 64 bits wide (their values are
+    // 32-bit) so that each product takes its factor straight from memory.
+    int64_t Rz[3] = {};  // row 2
+    int64_t Sx[3] = {};  // row 0 scaled by the horizontal projection scale
+    int64_t Sy[3] = {};  // row 1 scaled by the vertical projection scale
     int32_t hither = 0, yon = 0;
     int32_t H4 = 0, Y4 = 0;
     int32_t L4 = 0, R4 = 0, T4 = 0, B4 = 0;
@@ -43,6 +47,7 @@ inline constexpr int32_t max_vispolys = arena_bytes / vispoly_bytes;
 inline constexpr int32_t max_corners = arena_bytes / corner_bytes;
 
 inline constexpr int clip_list_capacity = 20;  // entries of a clip list
+static_assert(clip_list_capacity <= 32, "a clip list's corners fit one 32-bit mask");
 
 struct ARENA {
     int32_t low = 0;           // low mark: VISPOLY records and corner lists grow up from 0
@@ -95,6 +100,13 @@ inline PROJ_VERTEX* arena_take_proj() {
     return &arena.proj_pool[arena.nproj++];
 }
 
+// The unchecked requests, for a polygon that arena_roomy_for has cleared: the same marks
+// and records as the checked ones, none of whose tests could fail there.
+inline PROJ_VERTEX* arena_take_proj_unchecked() {
+    arena.high -= proj_vertex_bytes;
+    return &arena.proj_pool[arena.nproj++];
+}
+
 inline PROJ_VERTEX* arena_new_proj() {
     PROJ_VERTEX* p = arena_take_proj();
     if (p != nullptr) {
@@ -103,20 +115,34 @@ inline PROJ_VERTEX* arena_new_proj() {
     return p;
 }
 
-inline VISPOLY* arena_new_vispoly() {
-    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
-        arena.room = 0;
-        return nullptr;
-    }
+inline VISPOLY* arena_new_vispoly_unchecked() {
     arena.low += vispoly_bytes;
-    if (arena.low + arena_margin >= arena.high) {
-        arena.room = 0;
-    }
     VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
     *v = VISPOLY{};
     v->corners = &arena.corner_pool[arena.ncorner];
     arena.corners_open = 0;
     return v;
+}
+
+inline VISPOLY* arena_new_vispoly() {
+    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
+        arena.room = 0;
+        return nullptr;
+    }
+    VISPOLY* v = arena_new_vispoly_unchecked();
+    if (arena.low + arena_margin >= arena.high) {
+        arena.room = 0;
+    }
+    return v;
+}
+
+// True when a polygon of n corners can take up to n new points, its record and its n
+// corners with every request met and the room flag still set after them all: the
+// point records lower the high mark by at most 22 n, the record and corners raise the low
+// mark by 16 + 4 n, and the two stay more than the margin apart. (Requires the pools.)
+inline bool arena_roomy_for(int n) {
+    return arena.high - arena.low >
+           arena_margin + vispoly_bytes + n * (proj_vertex_bytes + corner_bytes);
 }
 
 // Appends a corner to the open corner list; false (and the polygon fails) when it would
@@ -208,11 +234,84 @@ inline int32_t dot_diff(const int32_t row[3], const int32_t d[3], int shift) {
     return dot3_shift(row[0], d[0], row[1], d[1], row[2], d[2], shift);
 }
 
+// A wide row (FRAME) dotted with an eye difference: the same value as dot_diff.
+inline int32_t dot_wide(const int64_t row[3], const int32_t d[3], int shift) {
+    const uint64_t sum = static_cast<uint64_t>(row[0] * d[0]) +
+                         static_cast<uint64_t>(row[1] * d[1]) +
+                         static_cast<uint64_t>(row[2] * d[2]);
+    return shift_down(static_cast<int64_t>(sum), shift);
+}
+
 // A world point less the eye position, wrapping as the processor would.
 inline void eye_difference(int32_t x, int32_t y, int32_t z, int32_t d[3]) {
     d[0] = wrap_sub32(x, frame.E[0]);
     d[1] = wrap_sub32(y, frame.E[1]);
     d[2] = wrap_sub32(z, frame.E[2]);
+}
+
+// Largest magnitude kept of a projection quotient. Every quotient that fits in 32 bits is
+// used as it is, since its exact value steers the edge clipper's interpolations; only one
+// that does not fit, or one so close to the limit that adding the window centre could
+// wrap sx or sy to the other side, is held here. The 2^16 of room is more than any
+// window centre x 4.
+inline constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
+
+// The projection division (v << shift) / z, clamped (see quotient_limit). z is a view
+// depth at or beyond the near plane; a non-positive depth (a camera whose hither x 4 has
+// wrapped, which callers must not set up) divides by 1 instead of faulting.
+inline int32_t depth_quotient(int32_t v, int shift, int32_t z) {
+    const int64_t num =
+        static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(v)) << (shift & 63));
+    const int64_t q = num / (z > 0 ? z : 1);
+    // One test for both bounds: q + limit, taken modulo 2^64, lies in 0..2 limit exactly
+    // when q lies in -limit..limit.
+    if (static_cast<uint64_t>(q) + static_cast<uint64_t>(quotient_limit) >
+        static_cast<uint64_t>(2 * quotient_limit)) {
+        return static_cast<int32_t>(q > 0 ? quotient_limit : -quotient_limit);
+    }
+    return static_cast<int32_t>(q);
+}
+
+// The view x, y and depth of a vertex.
+inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    p->vx = dot_wide(frame.Sx, d, 27);
+    p->vy = dot_wide(frame.Sy, d, 27);
+    p->vz = v->depth;
+}
+
+// The screen position, whole-pixel position and window outcode of a point in view.
+inline void screen_position(PROJ_VERTEX* p) {
+    uint8_t code = 0;
+    p->sx = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
+        ~3u);
+    if (p->sx > frame.R4) {
+        code |= OUT_RIGHT;
+    }
+    if (p->sx < frame.L4) {
+        code |= OUT_LEFT;
+    }
+    p->sy = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
+        ~3u);
+    if (p->sy > frame.B4) {
+        code |= OUT_BOTTOM;
+    }
+    if (p->sy < frame.T4) {
+        code |= OUT_TOP;
+    }
+    set_pixel_position(p);
+    p->outcode = code;
+    p->projected = 1;
+}
+
+// transform_and_project into a point record taken already.
+inline void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
+    view_position(v, p);
+    screen_position(p);
+    v->proj = p;
 }
 
 // True when the polygon faces away from the eye (or is seen edge-on).
@@ -227,6 +326,22 @@ inline bool back_face(const POLY* p) {
     return static_cast<int64_t>(sum) >= 0;
 }
 
+// The view depth and depth code of a vertex, made once per frame.
+inline void vertex_depth(VERTEX* v) {
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    v->depth = dot_wide(frame.Rz, d, 27);
+    v->depth_valid = 1;
+    v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
+                                        (v->depth > frame.Y4 ? Z_FAR : 0));
+}
+
+// True unless every corner is nearer than the near plane or every corner beyond the far
+// one; all_z and any_z are the corners' depth codes and-ed and or-ed.
+inline bool depth_passes(uint8_t all_z) {
+    return all_z != Z_NEAR && all_z != Z_FAR;
+}
+
 // Depth and depth code of every corner not yet seen this frame. False when all corners are
 // nearer than the near plane or all beyond the far one; any_near is set when some are near.
 inline bool depth_pass(POLY* p, uint8_t* any_near) {
@@ -235,55 +350,84 @@ inline bool depth_pass(POLY* p, uint8_t* any_near) {
     for (int k = 0; k < p->npoints; ++k) {
         VERTEX* v = p->points[k];
         if (!v->depth_valid) {
-            int32_t d[3];
-            eye_difference(v->x, v->y, v->z, d);
-            v->depth = dot_diff(frame.R[2], d, 27);
-            v->depth_valid = 1;
-            v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
-                                                (v->depth > frame.Y4 ? Z_FAR : 0));
+            vertex_depth(v);
         }
         all &= v->z_outcode;
         any |= v->z_outcode;
     }
     *any_near = any & Z_NEAR;
-    return all != Z_NEAR && all != Z_FAR;
+    return depth_passes(all);
 }
 
-// The clip list of a polygon with no corner nearer than the near plane and at most
-// clip_list_capacity corners: every corner goes in as it is, written to corners and its
-// pixel position to pixels (list holds the count and the outcodes only), and deepest is
-// the largest corner depth.
-inline bool gather_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CLIP_LIST* list,
-                            int32_t* deepest) {
-    const int n = p->npoints;
+// What one walk over a polygon's corners found (walk_corners).
+struct CORNER_WALK {
+    uint8_t all_z = Z_NEAR | Z_FAR;  // depth codes of the corners, and-ed
+    uint8_t any_z = 0;               // and or-ed
+    uint8_t or_code = 0;             // window outcodes of the corners with a point, or-ed
+    uint8_t and_code = 0x0F;         // and and-ed
+    uint32_t missing = 0;            // bit k: corner k has no projected point yet
+    int32_t deepest = INT32_MIN;     // largest depth of the corners with a point
+};
+
+// The depth pass and, in the same walk, the clip list of the corners whose point is made
+// and projected already: each such corner is written to corners and its pixel position
+// to pixels; the others (a bit in missing) are left for complete_corners, which may make their
+// points only once the depth pass has let the polygon through. At most clip_list_capacity corners.
+inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels) {
+    CORNER_WALK w;
     VERTEX** P = p->points;
-    uint8_t or_code = 0;
-    uint8_t and_code = 0x0F;
-    int32_t deep = INT32_MIN;
-    for (int k = 0; k < n; ++k) {
+    for (int k = 0, n = p->npoints; k < n; ++k) {
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
-        if (q == nullptr) {
-            q = transform_and_project(v);
-            if (q == nullptr) {
-                list->count = k;
-                return false;
+        if (q == nullptr || !q->projected) {
+            if (!v->depth_valid) {
+                vertex_depth(v);
             }
-        } else if (!q->projected) {
-            project(q);
+            w.all_z &= v->z_outcode;
+            w.any_z |= v->z_outcode;
+            w.missing |= uint32_t{1} << k;
+            continue;
         }
-        or_code |= q->outcode;
-        and_code &= q->outcode;
-        deep = q->vz > deep ? q->vz : deep;
+        // A vertex with a point has its depth this frame: the point was made after the
+        // depth pass of a polygon of the vertex.
+        w.all_z &= v->z_outcode;
+        w.any_z |= v->z_outcode;
+        w.or_code |= q->outcode;
+        w.and_code &= q->outcode;
+        w.deepest = q->vz > w.deepest ? q->vz : w.deepest;
         corners[k] = q;
         std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
     }
-    list->count = n;
-    list->or_code = or_code;
-    list->and_code = and_code;
-    list->overflow = 0;
-    *deepest = deep;
-    return and_code == 0;
+    return w;
+}
+
+// The corners that walk_corners left, in order: a point made (from the arena, unchecked
+// when roomy) or projected for each, as gathering them all in one walk would. False when
+// the arena has no room for one (the polygon fails).
+inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK* w,
+                             bool roomy) {
+    VERTEX** P = p->points;
+    for (uint32_t left = w->missing; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        // Read again: the same vertex may be listed at an earlier corner as well.
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr) {
+            q = roomy ? arena_take_proj_unchecked() : arena_take_proj();
+            if (q == nullptr) {
+                return false;
+            }
+            transform_and_project_into(v, q);
+        } else if (!q->projected) {
+            project(q);
+        }
+        w->or_code |= q->outcode;
+        w->and_code &= q->outcode;
+        w->deepest = q->vz > w->deepest ? q->vz : w->deepest;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    return true;
 }
 
 // Runs the four-stage edge clipper over the clip list, writing the output corners into

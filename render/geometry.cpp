@@ -16,13 +16,6 @@ FRAME frame;
 
 namespace {
 
-// Largest magnitude kept of a projection quotient. Every quotient that fits in 32 bits is
-// used as it is, since its exact value steers the edge clipper's interpolations; only one
-// that does not fit, or one so close to the limit that adding the window centre could
-// wrap sx or sy to the other side, is held here. The 2^16 of room is more than any
-// window centre x 4.
-constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
-
 // (num x (a - b)) / d with the product exact; d > 0.
 int64_t scaled_step(int64_t num, int64_t diff, int64_t d) {
     const __int128 product = static_cast<__int128>(num) * diff;
@@ -30,57 +23,6 @@ int64_t scaled_step(int64_t num, int64_t diff, int64_t d) {
         return static_cast<int64_t>(product) / d;
     }
     return static_cast<int64_t>(product / d);
-}
-
-// The projection division (v << shift) / z, clamped (see quotient_limit). z is a view
-// depth at or beyond the near plane; a non-positive depth (a camera whose hither x 4 has
-// wrapped, which callers must not set up) divides by 1 instead of faulting.
-int32_t depth_quotient(int32_t v, int shift, int32_t z) {
-    const int64_t num =
-        static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(v)) << (shift & 63));
-    const int64_t q = num / (z > 0 ? z : 1);
-    if (q > quotient_limit) {
-        return static_cast<int32_t>(quotient_limit);
-    }
-    if (q < -quotient_limit) {
-        return static_cast<int32_t>(-quotient_limit);
-    }
-    return static_cast<int32_t>(q);
-}
-
-// The view x, y and depth of a vertex.
-inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
-    int32_t d[3];
-    eye_difference(v->x, v->y, v->z, d);
-    p->vx = dot_diff(frame.Sx, d, 27);
-    p->vy = dot_diff(frame.Sy, d, 27);
-    p->vz = v->depth;
-}
-
-// The screen position, whole-pixel position and window outcode of a point in view.
-inline void screen_position(PROJ_VERTEX* p) {
-    uint8_t code = 0;
-    p->sx = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
-        ~3u);
-    if (p->sx > frame.R4) {
-        code |= OUT_RIGHT;
-    }
-    if (p->sx < frame.L4) {
-        code |= OUT_LEFT;
-    }
-    p->sy = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
-        ~3u);
-    if (p->sy > frame.B4) {
-        code |= OUT_BOTTOM;
-    }
-    if (p->sy < frame.T4) {
-        code |= OUT_TOP;
-    }
-    set_pixel_position(p);
-    p->outcode = code;
-    p->projected = 1;
 }
 
 }  // namespace
@@ -105,12 +47,9 @@ void project(PROJ_VERTEX* p) {
 
 PROJ_VERTEX* transform_and_project(VERTEX* v) {
     PROJ_VERTEX* p = arena_take_proj();
-    if (p == nullptr) {
-        return nullptr;
+    if (p != nullptr) {
+        transform_and_project_into(v, p);
     }
-    view_position(v, p);
-    screen_position(p);
-    v->proj = p;
     return p;
 }
 
@@ -205,6 +144,7 @@ void load_frame_constants(const VIEW* v) {
     for (int j = 0; j < 3; ++j) {
         frame.Sx[j] = mul_shift(xs, frame.R[0][j], 16);
         frame.Sy[j] = mul_shift(ys, frame.R[1][j], 16);
+        frame.Rz[j] = frame.R[2][j];
     }
     frame.hither = v->hither;
     frame.yon = v->yon;

@@ -98,65 +98,106 @@ int32_t depth_key(const CLIP_LIST& clip) {
     return deepest;
 }
 
-void process_polygon(POLY* p, SORT_ENTRY* list) {
+// One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
+CLIP_LIST clip;
+
+// The last steps of a listed polygon: its corner count, the accepted corner list, the
+// display colour and the list entry.
+[[gnu::always_inline]] inline void list_polygon(POLY* p, VISPOLY* vp, int count, int32_t key,
+                                                SORT_ENTRY* list) {
+    vp->count = static_cast<int16_t>(count);
+    arena_accept_corners();
+    vp->display_color = render_hooks.poly_color(p, p->color, key);
+    append(list, vp, key, 0);
+}
+
+// The common case: every corner in front of the near plane (walked by walk_corners into
+// the open corner list), at most clip_list_capacity of them.
+void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK w,
+                      SORT_ENTRY* list) {
     const int n = p->npoints;
-    if (n < 1) {
+    const bool roomy = arena_roomy_for(n);
+    if (w.missing && !complete_corners(p, corners, pixels, &w, roomy)) {
         return;
     }
-    if (n >= 3 && back_face(p)) {
+    if (w.and_code != 0) {
         return;
     }
-    uint8_t any_near = 0;
-    if (!depth_pass(p, &any_near)) {
+    VISPOLY* vp = roomy ? arena_new_vispoly_unchecked() : arena_new_vispoly();
+    if (vp == nullptr) {
         return;
     }
-    // One clip list serves every polygon (gather empties it): no 20 entries to clear each
-    // time.
-    static CLIP_LIST clip;
-    VISPOLY* vp = nullptr;
-    int32_t key = 0;
-    bool in_place = false;  // the corner list and its pixel outline are written already
-    if (!any_near && n <= clip_list_capacity && arena.corner_pool != nullptr) {
-        // The common case: every corner in front of the near plane, gathered straight into
-        // the open corner list.
-        PROJ_VERTEX** corners = arena_corner_space();
-        int32_t deepest = 0;
-        if (!gather_in_front(p, corners, arena_pixel_space(), &clip, &deepest)) {
-            return;
+    const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+    if (w.or_code != 0 || !keyed_by_depth) {
+        for (int k = 0; k < n; ++k) {
+            clip.entries[k] = corners[k];
         }
-        vp = arena_new_vispoly();
-        if (vp == nullptr) {
-            return;
-        }
-        const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
-        in_place = clip.or_code == 0;
-        if (!in_place || !keyed_by_depth) {
-            for (int k = 0; k < n; ++k) {
-                clip.entries[k] = corners[k];
-            }
-        }
-        key = keyed_by_depth ? deepest : depth_key(clip);
-    } else {
-        if (!gather(p, &clip)) {
-            return;
-        }
-        vp = arena_new_vispoly();
-        if (vp == nullptr) {
-            return;
-        }
-        key = depth_key(clip);
+        clip.count = n;
+        clip.or_code = w.or_code;
+        clip.and_code = w.and_code;
+        clip.overflow = 0;
     }
+    const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
     vp->poly = p;
     vp->sort_depth = key;
-    int count;
-    if (in_place) {
-        count = clip.count;
-        if (!arena_push_written_corners(count)) {
+    int count = n;
+    if (w.or_code == 0) {
+        // The corner list and its pixel outline are written already.
+        if (roomy) {
+            arena.corners_open = n;
+        } else if (!arena_push_written_corners(n)) {
             arena_drop_corners();
             return;
         }
-    } else if (clip.or_code == 0) {
-        count = clip.count;
+    } else {
+        count = clip_polygon(&clip);
+        if (count < 0 || (count < 3 && n > 2) || count < 2) {
+            arena_drop_corners();
+            return;
+        }
+    }
+    list_polygon(p, vp, count, key, list);
+}
+
+// True when the polygon goes no further than the back-face test.
+inline bool faces_away(const POLY* p) {
+    const int n = p->npoints;
+    return n < 1 || (n >= 3 && back_face(p));
+}
+
+// A polygon that faces the eye, from the depth pass on.
+void process_facing(POLY* p, SORT_ENTRY* list) {
+    const int n = p->npoints;
+    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        PROJ_VERTEX** corners = arena_corner_space();
+        int16_t* pixels = arena_pixel_space();
+        const CORNER_WALK w = walk_corners(p, corners, pixels);
+        if (!depth_passes(w.all_z)) {
+            return;
+        }
+        if ((w.any_z & Z_NEAR) == 0) {
+            process_in_front(p, corners, pixels, w, list);
+            return;
+        }
+    } else {
+        uint8_t any_near = 0;
+        if (!depth_pass(p, &any_near)) {
+            return;
+        }
+    }
+    // Some corner nearer than the near plane, or more corners than a clip list holds.
+    if (!gather(p, &clip)) {
+        return;
+    }
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
+    const int32_t key = depth_key(clip);
+    vp->poly = p;
+    vp->sort_depth = key;
+    int count = clip.count;
+    if (clip.or_code == 0) {
         for (int k = 0; k < count; ++k) {
             if (!arena_push_corner(clip.entries[k])) {
                 arena_drop_corners();
@@ -170,20 +211,16 @@ void process_polygon(POLY* p, SORT_ENTRY* list) {
             return;
         }
     }
-    vp->count = static_cast<int16_t>(count);
-    arena_accept_corners();
-    vp->display_color = render_hooks.poly_color(p, p->color, key);
-    append(list, vp, key, 0);
+    list_polygon(p, vp, count, key, list);
 }
 
-// submit_poly for a record that render made: its pixel outline is in the arena already,
-// handed over as it is (copied in reverse for a mirrored view).
-void submit_listed(const VISPOLY* vp, int32_t key, bool reverse) {
+// submit_poly for a record that render made: its pixel outline (arena_pixels) is in the
+// arena already, handed over as it is (copied in reverse for a mirrored view).
+void submit_listed(const VISPOLY* vp, const int16_t* pixels, int32_t key, bool reverse) {
     const int count = vp->count;
     if (count < 1 || count > render_max_outline) {
         return;
     }
-    const int16_t* pixels = arena_pixels(vp);
     if (reverse) {
         for (int k = 0; k < count; ++k) {
             point_buffer[2 * k] = pixels[2 * (count - 1 - k)];
@@ -201,8 +238,16 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     }
     // Walked by pointer, the end fixed once: the polygon steps write through byte
     // pointers, which would otherwise make the count and the base be read again each time.
-    for (POLY *p = obj->polygons, *const end = p + obj->npolygons; p < end; ++p) {
-        process_polygon(p, list);
+    // The polygons facing away are passed over in a loop of their own: it changes nothing,
+    // and the compiler keeps more of it in registers.
+    for (POLY *p = obj->polygons, *const end = p + obj->npolygons;; ++p) {
+        while (p < end && faces_away(p)) {
+            ++p;
+        }
+        if (p == end) {
+            return;
+        }
+        process_facing(p, list);
         if (!arena.room) {
             return;
         }
@@ -320,15 +365,33 @@ void render(OBJLIST* list, VIEW* view) {
     const bool reverse = frame.orientation != 0 && frame.orientation != 3;
     render_hooks.setup_blitter();
     // The records are read in depth order, from all over the arena, after the fills have
-    // pushed them out of the first-level cache: the next ones are asked for early.
-    for (int i = 0; i < npols; ++i) {
-        if (i + 4 < npols) {
-            __builtin_prefetch(vispolys[i + 4].ref);
+    // pushed them out of the first-level cache: the next ones are asked for early, the
+    // record four ahead and the outline two ahead. The list, its length and the pools are
+    // held here: the hooks do not change them, but the compiler would read them again
+    // after every call.
+    const SORT_ENTRY* const drawn = vispolys;
+    const int count = npols;
+    PROJ_VERTEX* const* const corner_pool = arena.corner_pool;
+    const int16_t* const pixel_pool = arena.pixel_pool;
+    // arena_pixels, from the pools held here.
+    auto outline = [corner_pool, pixel_pool](const SORT_ENTRY& e) {
+        const auto* vp = static_cast<const VISPOLY*>(e.ref);
+        return &pixel_pool[2 * (vp->corners - corner_pool)];
+    };
+    auto submit = [&](const SORT_ENTRY& e) {
+        submit_listed(static_cast<const VISPOLY*>(e.ref), outline(e), e.key, reverse);
+    };
+    int i = 0;
+    for (; i + 4 < count; ++i) {
+        __builtin_prefetch(drawn[i + 4].ref);
+        __builtin_prefetch(outline(drawn[i + 2]));
+        submit(drawn[i]);
+    }
+    for (; i < count; ++i) {
+        if (i + 2 < count) {
+            __builtin_prefetch(outline(drawn[i + 2]));
         }
-        if (i + 2 < npols) {
-            __builtin_prefetch(arena_pixels(static_cast<const VISPOLY*>(vispolys[i + 2].ref)));
-        }
-        submit_listed(static_cast<const VISPOLY*>(vispolys[i].ref), vispolys[i].key, reverse);
+        submit(drawn[i]);
     }
     render_hooks.reset_blitter();
 }

@@ -215,6 +215,93 @@ TEST_F(RenderTest, FullArenaEndsTheFrameAfterThePolygonInProgress) {
     EXPECT_LE(arena.low, arena.high);
 }
 
+// A vertex listed at two corners of one polygon, first seen there: one point is made for
+// it, and both corners hand over its pixel position.
+TEST_F(RenderTest, CornerListedTwiceTakesOnePoint) {
+    const std::vector<std::vector<int16_t>> orders = {{0, 1, 2, 0}, {0, 1, 0, 2}, {1, 2, 0, 0}};
+    for (const auto& order : orders) {
+        VIEW v = exact_camera(0, 0, 0);
+        OBJECT* obj = keep(make_object({{0, 0, 1000}, {60, 0, 1000}, {0, 60, 1000}}, {order}));
+        scene::Recorder r = draw(&v, {obj});
+        ASSERT_EQ(r.calls.size(), 1u);
+        EXPECT_EQ(arena.nproj, 3);
+        const VISPOLY* vp = listed(0);
+        ASSERT_EQ(vp->count, 4);
+        for (int k = 0; k < 4; ++k) {
+            const PROJ_VERTEX* q = obj->vertices[order[static_cast<size_t>(k)]].proj;
+            EXPECT_EQ(vp->corners[k], q) << "corner " << k;
+            EXPECT_EQ(r.calls[0].points[2 * static_cast<size_t>(k)], q->px);
+            EXPECT_EQ(r.calls[0].points[2 * static_cast<size_t>(k) + 1], q->py);
+        }
+    }
+}
+
+// Strips of quads sharing their side corners, as most meshes do, until the arena runs out:
+// the listed count and both marks follow the plain accounting, request by request (each
+// new corner point 22 bytes from the top, each record 16 and each corner 4 from the
+// bottom; a request that would cross the other mark fails the polygon; the room flag
+// drops once the marks come within 200 bytes, and the frame ends after that polygon).
+TEST_F(RenderTest, SharedCornersRunTheArenaOutByThePlainAccounting) {
+    constexpr int rows = 30, columns = 30;
+    std::vector<Point> verts;
+    std::vector<std::vector<int16_t>> polys;
+    for (int r = 0; r < rows; ++r) {
+        const int16_t base = static_cast<int16_t>(verts.size());
+        for (int c = 0; c <= columns; ++c) {
+            verts.push_back({-300 + 20 * c, -450 + 30 * r, 1000});
+            verts.push_back({-300 + 20 * c, -430 + 30 * r, 1000});
+        }
+        for (int c = 0; c < columns; ++c) {
+            const int16_t tl = static_cast<int16_t>(base + 2 * c);
+            polys.push_back({tl, static_cast<int16_t>(tl + 2), static_cast<int16_t>(tl + 3),
+                             static_cast<int16_t>(tl + 1)});
+        }
+    }
+    // The plain accounting of the same requests.
+    int32_t low = 0, high = 65000;
+    int listed_count = 0;
+    bool room = true;
+    for (size_t i = 0; i < polys.size() && room; ++i) {
+        const int fresh = i % columns == 0 ? 4 : 2;  // the first quad of a strip has no neighbour
+        bool fails = false;
+        for (int k = 0; k < fresh && !fails; ++k) {
+            if (high - 22 < low) {
+                room = false;
+                fails = true;
+                break;
+            }
+            high -= 22;
+            room = room && high - 200 > low;
+        }
+        if (!fails && low + 16 > high) {
+            room = false;
+            fails = true;
+        }
+        if (!fails) {
+            low += 16;
+            room = room && low + 200 < high;
+            if (low + 4 * 4 > high) {
+                room = false;
+                fails = true;
+            }
+        }
+        if (!fails) {
+            low += 4 * 4;
+            ++listed_count;
+        }
+    }
+    ASSERT_LT(listed_count, static_cast<int>(polys.size()));  // the arena does run out
+    for (uint16_t sorting : {uint16_t{0}, SORT_AVERAGE}) {
+        VIEW v = exact_camera(0, 0, 0);
+        OBJECT* obj = keep(make_object(verts, polys, 0x05, sorting));
+        scene::Recorder r = draw(&v, {obj});
+        EXPECT_EQ(npols, listed_count) << "sorting " << sorting;
+        EXPECT_EQ(r.calls.size(), static_cast<size_t>(listed_count));
+        EXPECT_EQ(arena.low, low);
+        EXPECT_EQ(arena.high, high);
+    }
+}
+
 TEST_F(RenderTest, UnitCutShortByTheArenaIsStillSorted) {
     VIEW v = exact_camera(0, 0, 0);
     // Two units of triangles with corners of their own; the arena runs out (after 690
@@ -337,6 +424,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, MirrorOrder,
                          ::testing::Values(MirrorCase{0, false}, MirrorCase{1, true},
                                            MirrorCase{2, true}, MirrorCase{3, false},
                                            MirrorCase{4, true}, MirrorCase{7, true}));
+
+// Many polygons, some cut by the window edges, under every orientation: each call hands
+// over the record listed at its place, its corners in whole pixels in the stored order or
+// reversed, its display colour and its key.
+TEST_F(RenderTest, EveryListedRecordIsHandedOverInListOrder) {
+    std::vector<Point> verts;
+    std::vector<std::vector<int16_t>> polys;
+    for (int i = 0; i < 23; ++i) {
+        const int32_t x = -900 + 83 * i, y = -500 + 41 * (i % 7), z = 1500 + 97 * ((i * 5) % 11);
+        const int16_t at = static_cast<int16_t>(verts.size());
+        verts.push_back({x, y, z});
+        verts.push_back({x + 150, y, z});
+        verts.push_back({x + 150, y + 120, z});
+        verts.push_back({x, y + 120, z});
+        if (i % 3 == 0) {
+            polys.push_back({at, static_cast<int16_t>(at + 1), static_cast<int16_t>(at + 2)});
+        } else {
+            polys.push_back({at, static_cast<int16_t>(at + 1), static_cast<int16_t>(at + 2),
+                             static_cast<int16_t>(at + 3)});
+        }
+    }
+    OBJECT* obj = keep(make_object(verts, polys, 0x21));
+    for (uint16_t orientation = 0; orientation < 4; ++orientation) {
+        VIEW v = exact_camera(0, 0, 0);
+        v.orientation = orientation;
+        scene::Recorder r = draw(&v, {obj});
+        ASSERT_GT(npols, 12) << "orientation " << orientation;
+        ASSERT_EQ(r.calls.size(), static_cast<size_t>(npols));
+        const bool reversed = orientation == 1 || orientation == 2;
+        for (int i = 0; i < npols; ++i) {
+            const VISPOLY* vp = listed(i);
+            const scene::Call& c = r.calls[static_cast<size_t>(i)];
+            ASSERT_EQ(c.count, vp->count) << "orientation " << orientation << " call " << i;
+            EXPECT_EQ(c.color, vp->display_color);
+            EXPECT_EQ(c.key, vispolys[i].key);
+            for (int k = 0; k < vp->count; ++k) {
+                const PROJ_VERTEX* q = vp->corners[reversed ? vp->count - 1 - k : k];
+                EXPECT_EQ(c.points[2 * static_cast<size_t>(k)], (q->sx + 2) >> 2)
+                    << "orientation " << orientation << " call " << i << " corner " << k;
+                EXPECT_EQ(c.points[2 * static_cast<size_t>(k) + 1], (q->sy + 2) >> 2);
+            }
+        }
+    }
+}
 
 TEST_F(RenderTest, SubmitRoundsQuarterPixels) {
     VIEW v = exact_camera(0, 0, 0);
