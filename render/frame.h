@@ -206,11 +206,9 @@ inline int16_t to_pixel(int32_t quarters) {
 }
 
 // Sets the whole-pixel position of a point from its sx and sy.
-// Written as one pair: the corner gather reads the pair in one load, often right after
-// this, and a load that spans two narrower stores waits for both to leave the core.
 inline void set_pixel_position(PROJ_VERTEX* p) {
-    const int16_t pixel[2] = {to_pixel(p->sx), to_pixel(p->sy)};
-    std::memcpy(&p->px, pixel, sizeof pixel);
+    p->px = to_pixel(p->sx);
+    p->py = to_pixel(p->sy);
 }
 
 void load_frame_constants(const VIEW* v);
