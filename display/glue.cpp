@@ -34,6 +34,25 @@ void outline(int n, const int16_t* points, int colour) {
     vgaline(points[0], points[1], pen_x, pen_y, colour);
 }
 
+// ptpoly's work, inline in the polygon hook, which runs it for every polygon drawn.
+inline void fill_by_surface(int n, const int16_t* points, uint16_t colour) {
+    const int type = (colour >> 12) & 3;
+    const int c = colour & 0x0FFF;
+    switch (type) {
+        case 0:
+        case 1:
+            load_color(c);
+            fastpoly(n, points);
+            break;
+        case 2:
+            m_fastpoly(n, points, c, 0xFF, 0x00);
+            break;
+        default:
+            m_fastpoly(n, points, c, 0xAA, 0xFF);
+            break;
+    }
+}
+
 int16_t clamp(int v, int hi) {
     if (v < 0) {
         return 0;
@@ -78,28 +97,14 @@ void user_render_poly(int n, const int16_t* points, uint16_t colour, int32_t /*v
         outline(n, points, wireframe_color);
         return;
     }
-    ptpoly(n, points, colour);
+    fill_by_surface(n, points, colour);
     if ((colour & 0x8000) != 0) {
         outline(n, points, highlight_color);
     }
 }
 
 void ptpoly(int n, const int16_t* points, uint16_t colour) {
-    const int type = (colour >> 12) & 3;
-    const int c = colour & 0x0FFF;
-    switch (type) {
-        case 0:
-        case 1:
-            load_color(c);
-            fastpoly(n, points);
-            break;
-        case 2:
-            m_fastpoly(n, points, c, 0xFF, 0x00);
-            break;
-        default:
-            m_fastpoly(n, points, c, 0xAA, 0xFF);
-            break;
-    }
+    fill_by_surface(n, points, colour);
 }
 
 void user_box(int x1, int y1, int x2, int y2, int colour) {
