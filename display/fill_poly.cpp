@@ -62,21 +62,18 @@ struct Chain {
 // from Paint::slope(dx, dy) for dy > 1. False when the chain is finished: the next edge
 // rises, or only the closing edge is left.
 //
-// Only a chain's first walk counts its edges (n - 1 of them, the closing edge not
-// counted): a list on one row would take it round for ever. Once a chain has gone down
-// from the top row it can come back to it only by an edge that rises, so a later walk
-// stops at such an edge at the latest on the closing edge, where the count would stop it.
-template <bool Left, bool First, typename Paint>
-[[gnu::always_inline]] inline bool next_edge(const int16_t* first, const int16_t* last, int edges,
+// The walk needs no count of the edges (n - 1 to a chain, the closing edge not counted)
+// as long as some vertex lies below the top row, which scan_convex makes sure of. The
+// first walk from the top vertex passes over horizontal edges only until it reaches a
+// lower vertex, which comes before the top vertex again. Once a chain has gone down from
+// the top row it can come back to it only by an edge that rises, so a later walk stops at
+// such an edge at the latest on the closing edge, where a count would stop it.
+template <bool Left, typename Paint>
+[[gnu::always_inline]] inline bool next_edge(const int16_t* first, const int16_t* last,
                                              Chain& chain, Paint& paint) {
     const int16_t* a = chain.at;
     const int32_t ay = a[1];
     for (;;) {
-        if constexpr (First) {
-            if (edges-- == 0) {
-                return false;
-            }
-        }
         const int16_t* b = nullptr;
         if constexpr (Left) {
             b = a == last ? first : a + 2;
@@ -111,10 +108,13 @@ template <typename Paint>
                                                Paint& paint) {
     const int16_t* const first = points;
     const int16_t* const last = points + 2 * (n - 1);
+    if (top.y == top.bottom) {
+        return;  // every vertex on one row: no edge goes down
+    }
     Chain left{points + 2 * top.index, 0};
     Chain right = left;
-    if (!next_edge<true, true>(first, last, n - 1, left, paint) ||
-        !next_edge<false, true>(first, last, n - 1, right, paint)) {
+    if (!next_edge<true>(first, last, left, paint) ||
+        !next_edge<false>(first, last, right, paint)) {
         return;
     }
     // Every edge started goes down from the current row, so each band has a row.
@@ -125,10 +125,10 @@ template <typename Paint>
         if (y == top.bottom) {
             return;  // no edge goes down from the lowest row
         }
-        if (left.bottom == y && !next_edge<true, false>(first, last, 0, left, paint)) {
+        if (left.bottom == y && !next_edge<true>(first, last, left, paint)) {
             return;
         }
-        if (right.bottom == y && !next_edge<false, false>(first, last, 0, right, paint)) {
+        if (right.bottom == y && !next_edge<false>(first, last, right, paint)) {
             return;
         }
     }
