@@ -227,17 +227,9 @@ class SolidWriter {
         }
     }
 
-    // Spans that can be held before the next flush.
-    [[nodiscard]] int32_t room() const { return static_cast<int32_t>(held_end() - next_); }
-    // room() >= n, without dividing by the size of a span.
-    [[nodiscard]] bool fits(int32_t n) const {
-        const auto bytes =
-            reinterpret_cast<uintptr_t>(held_end()) - reinterpret_cast<uintptr_t>(next_);
-        return bytes >= static_cast<uintptr_t>(n) * sizeof(vmem_span);
-    }
-
-    // The n rows (at most room()) of a band between two edges in row form (below), from
-    // their rows on: what solid() would paint for each row. Both are stepped past the band.
+    // The n rows of a band between two edges in row form (below), from their rows on: what
+    // solid() would paint for each row, n no more than the spans left to hold. Both edges
+    // are stepped past the band.
     [[gnu::always_inline]] void sloped_rows(int64_t& l, int64_t& r, int64_t ls, int64_t rs,
                                             int32_t n) {
         int64_t lrow = l;

@@ -24,21 +24,21 @@ using fill_detail::whole;
 namespace {
 
 // The top vertex of a list (smallest y, the last one in the list among equals), and
-// whether every x lies within 16384 columns of column 0: then no edge position comes near
-// the ends of 32 bits, so no step wraps.
+// the OR of x + 16384 over every x: below 32768 when each x lies within 16384 columns of
+// column 0 (near), so that no edge position comes near the ends of 32 bits and no step
+// wraps.
 struct Top {
     int index{0};
     int32_t y{0};
     int32_t bottom{0};  // the largest y
-    bool near{false};
+    uint32_t columns{0};
 };
 
 [[gnu::always_inline]] inline Top top_vertex(int n, const int16_t* points) {
-    Top top{0, points[1], points[1], false};
+    Top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
-    uint32_t columns = static_cast<uint32_t>(points[0] + 16384);
     for (int i = 1; i < n; i++) {
-        columns |= static_cast<uint32_t>(points[2 * i] + 16384);
+        top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
         const int32_t y = points[2 * i + 1];
         if (y <= top.y) {
             top.index = i;
@@ -46,7 +46,6 @@ struct Top {
         }
         top.bottom = y > top.bottom ? y : top.bottom;
     }
-    top.near = columns < 32768u;
     return top;
 }
 
@@ -62,21 +61,18 @@ struct Chain {
 // from Paint::slope(dx, dy) for dy > 1. False when the chain is finished: the next edge
 // rises, or only the closing edge is left.
 //
-// Only a chain's first walk counts its edges (n - 1 of them, the closing edge not
-// counted): a list on one row would take it round for ever. Once a chain has gone down
-// from the top row it can come back to it only by an edge that rises, so a later walk
-// stops at such an edge at the latest on the closing edge, where the count would stop it.
-template <bool Left, bool First, typename Paint>
-[[gnu::always_inline]] inline bool next_edge(const int16_t* first, const int16_t* last, int edges,
+// The walk needs no count of the edges (n - 1 to a chain, the closing edge not counted)
+// as long as some vertex lies below the top row, which scan_convex makes sure of. The
+// first walk from the top vertex passes over horizontal edges only until it reaches a
+// lower vertex, which comes before the top vertex again. Once a chain has gone down from
+// the top row it can come back to it only by an edge that rises, so a later walk stops at
+// such an edge at the latest on the closing edge, where a count would stop it.
+template <bool Left, typename Paint>
+[[gnu::always_inline]] inline bool next_edge(const int16_t* first, const int16_t* last,
                                              Chain& chain, Paint& paint) {
     const int16_t* a = chain.at;
     const int32_t ay = a[1];
     for (;;) {
-        if constexpr (First) {
-            if (edges-- == 0) {
-                return false;
-            }
-        }
         const int16_t* b = nullptr;
         if constexpr (Left) {
             b = a == last ? first : a + 2;
@@ -111,10 +107,13 @@ template <typename Paint>
                                                Paint& paint) {
     const int16_t* const first = points;
     const int16_t* const last = points + 2 * (n - 1);
+    if (top.y == top.bottom) {
+        return;  // every vertex on one row: no edge goes down
+    }
     Chain left{points + 2 * top.index, 0};
     Chain right = left;
-    if (!next_edge<true, true>(first, last, n - 1, left, paint) ||
-        !next_edge<false, true>(first, last, n - 1, right, paint)) {
+    if (!next_edge<true>(first, last, left, paint) ||
+        !next_edge<false>(first, last, right, paint)) {
         return;
     }
     // Every edge started goes down from the current row, so each band has a row.
@@ -125,10 +124,10 @@ template <typename Paint>
         if (y == top.bottom) {
             return;  // no edge goes down from the lowest row
         }
-        if (left.bottom == y && !next_edge<true, false>(first, last, 0, left, paint)) {
+        if (left.bottom == y && !next_edge<true>(first, last, left, paint)) {
             return;
         }
-        if (right.bottom == y && !next_edge<false, false>(first, last, 0, right, paint)) {
+        if (right.bottom == y && !next_edge<false>(first, last, right, paint)) {
             return;
         }
     }
@@ -206,8 +205,9 @@ struct SolidPainter : WrappingEdges {
     }
 };
 
-// The painter of solid fills whose positions never wrap (Top::near): both edges in row
-// form, the rows of a band written in one loop.
+// The painter of solid fills whose positions never wrap (every x near) and whose rows the
+// writer holds all at once (fewer than held_rows of them, a span or none to a row): both
+// edges in row form, the rows of a band written in one loop, with no flush before the end.
 struct NearSolidPainter {
     fill_detail::SolidWriter& out;
     int64_t page{int64_t{dpaddr} << fill_detail::row_shift};  // row form of row 0
@@ -231,19 +231,6 @@ struct NearSolidPainter {
         r = row_form(x, y);
         rs = fill_detail::row_step + slope;
     }
-    // rows(k) writes k rows, at most the writer's room. A band taller than the room goes
-    // in parts, each written out when the writer is full, as solid() does.
-    template <typename Rows>
-    void in_parts(int32_t n, Rows&& rows) {
-        if (!out.fits(n)) [[unlikely]] {
-            for (int32_t k = out.room(); n > k; k = out.room()) {
-                rows(k);
-                out.flush();
-                n -= k;
-            }
-        }
-        rows(n);
-    }
     void band(int32_t y, int32_t n) {
         if ((ls == fill_detail::row_step) & (rs == fill_detail::row_step)) {
             // Both edges upright: every row of the band has the same span.
@@ -255,10 +242,10 @@ struct NearSolidPainter {
                 r += rs * n;
                 return;
             }
-            in_parts(n, [this](int32_t k) { out.upright_rows(l, r, k); });
+            out.upright_rows(l, r, n);
             return;
         }
-        in_parts(n, [this](int32_t k) { out.sloped_rows(l, r, ls, rs, k); });
+        out.sloped_rows(l, r, ls, rs, n);
     }
 };
 
@@ -269,7 +256,10 @@ void fastpoly(int n, const int16_t* points) {
         return;
     }
     const Top top = top_vertex(n, points);
-    if (top.near) [[likely]] {
+    // Fewer rows than the writer holds: rows << 7 is below 32768 exactly then.
+    static_assert(fill_detail::held_rows == 256);
+    const auto rows = static_cast<uint32_t>(top.bottom - top.y);
+    if ((top.columns | rows << 7) < 32768u) [[likely]] {
         fill_detail::SolidWriter out;
         NearSolidPainter painter{out};
         scan_convex(n, points, top, painter);

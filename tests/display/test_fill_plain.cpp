@@ -218,6 +218,19 @@ TEST_F(FillPlain, TallPolygons) {
         expect_plain(ellipse(rng, count(rng), 160, h, 160, h), trial & 3, "tall", trial);
         expect_plain(random_list(rng, count(rng), 0, 319, 0, h), trial & 3, "tall list", trial);
     }
+    // Round the 256 rows a solid fill holds back at once: slanted sides, a span to each row.
+    for (int32_t h = 250; h <= 262; h++) {
+        const int32_t y = (h & 1) != 0 ? -40 : 3;
+        const List quad = {10,
+                           static_cast<int16_t>(y),
+                           static_cast<int16_t>(10 + h / 3),
+                           static_cast<int16_t>(y + h),
+                           300,
+                           static_cast<int16_t>(y + h - 7),
+                           static_cast<int16_t>(300 - h / 5),
+                           static_cast<int16_t>(y + 2)};
+        expect_plain(quad, h & 3, "held rows", h);
+    }
 }
 
 // Columns round +-16384, where a 16.16 position nears a quarter of the 32-bit range, and
