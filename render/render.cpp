@@ -101,6 +101,17 @@ int32_t depth_key(const CLIP_LIST& clip) {
 // One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
 CLIP_LIST clip;
 
+// The clip list's outline, clipped, into the open corner list: its point count, or -1 (the
+// list dropped) when the clipper fails or leaves too few points for an n-corner polygon.
+int clip_into_corners(int n) {
+    const int count = clip_polygon(&clip);
+    if (count < 0 || (count < 3 && n > 2) || count < 2) {
+        arena_drop_corners();
+        return -1;
+    }
+    return count;
+}
+
 // The last steps of a listed polygon: its corner count, the accepted corner list, the
 // display colour and the list entry.
 [[gnu::always_inline]] inline void list_polygon(POLY* p, VISPOLY* vp, int count, int32_t key,
@@ -150,9 +161,8 @@ void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WA
             return;
         }
     } else {
-        count = clip_polygon(&clip);
-        if (count < 0 || (count < 3 && n > 2) || count < 2) {
-            arena_drop_corners();
+        count = clip_into_corners(n);
+        if (count < 0) {
             return;
         }
     }
@@ -205,9 +215,8 @@ void process_facing(POLY* p, SORT_ENTRY* list) {
             }
         }
     } else {
-        count = clip_polygon(&clip);
-        if (count < 0 || (count < 3 && n > 2) || count < 2) {
-            arena_drop_corners();
+        count = clip_into_corners(n);
+        if (count < 0) {
             return;
         }
     }
