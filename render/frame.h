@@ -219,8 +219,6 @@ int32_t object_depth(const int32_t p[3]);
 PROJ_VERTEX* transform(VERTEX* v);
 // Screen position, whole-pixel position and window outcode of a transformed point.
 void project(PROJ_VERTEX* p);
-// transform and project in one, for a vertex with no point yet this frame.
-PROJ_VERTEX* transform_and_project(VERTEX* v);
 // The clip list of a polygon: corners, and the points where its edges cross the near plane.
 bool gather(POLY* p, CLIP_LIST* list);
 
@@ -305,7 +303,8 @@ inline void screen_position(PROJ_VERTEX* p) {
     p->projected = 1;
 }
 
-// transform_and_project into a point record taken already.
+// transform and project in one, for a vertex with no point yet this frame, into a point
+// record taken already.
 inline void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
     view_position(v, p);
     screen_position(p);

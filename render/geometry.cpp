@@ -45,14 +45,6 @@ void project(PROJ_VERTEX* p) {
     screen_position(p);
 }
 
-PROJ_VERTEX* transform_and_project(VERTEX* v) {
-    PROJ_VERTEX* p = arena_take_proj();
-    if (p != nullptr) {
-        transform_and_project_into(v, p);
-    }
-    return p;
-}
-
 namespace {
 
 void project_and_add(PROJ_VERTEX* p, CLIP_LIST* list) {
