@@ -245,11 +245,23 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
         v->proj = nullptr;
         v->depth_valid = 0;
     }
+    POLY* const first = obj->polygons;
+    POLY* const end = first + obj->npolygons;
+    // With the room already gone (the second pass after the first ran out, or a list
+    // filled by objects sorted as units), only the first polygon is processed: the frame
+    // stops after any polygon that leaves the room clear, a back face included.
+    if (!arena.room) {
+        if (first < end && !faces_away(first)) {
+            process_facing(first, list);
+        }
+        return;
+    }
     // Walked by pointer, the end fixed once: the polygon steps write through byte
     // pointers, which would otherwise make the count and the base be read again each time.
-    // The polygons facing away are passed over in a loop of their own: it changes nothing,
-    // and the compiler keeps more of it in registers.
-    for (POLY *p = obj->polygons, *const end = p + obj->npolygons;; ++p) {
+    // With room at the start of each polygon, a polygon facing away leaves it as it was,
+    // so the back faces are passed over in a loop of their own, which the compiler keeps
+    // in registers.
+    for (POLY* p = first;; ++p) {
         while (p < end && faces_away(p)) {
             ++p;
         }

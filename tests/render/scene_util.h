@@ -84,6 +84,7 @@ struct Call {
 struct Recorder {
     std::vector<std::string> log;
     std::vector<Call> calls;
+    std::vector<const POLY*> colored;  // every polygon the colour hook was asked about
 };
 
 inline Recorder* active_recorder = nullptr;
@@ -104,7 +105,7 @@ inline void record_poly(int n, const int16_t* points, uint16_t color, int32_t ke
     active_recorder->log.push_back("poly");
 }
 inline uint16_t record_color(const POLY* p, uint16_t color, int32_t) {
-    (void)p;
+    active_recorder->colored.push_back(p);
     return color;
 }
 

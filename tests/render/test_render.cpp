@@ -337,6 +337,85 @@ TEST_F(RenderTest, UnitCutShortByTheArenaIsStillSorted) {
     }
 }
 
+// With the room already gone when an object's polygons come up, only its first polygon is
+// processed: a first polygon facing away leaves nothing of the object listed or coloured.
+// In the second pass the room is gone because a 21-corner outline ended the first pass;
+// in the first pass because 1501 objects sorted as units filled the list ahead of it.
+struct RoomGoneCase {
+    const char* name;
+    bool second_pass;
+    bool first_faces_away;
+    int coloured;  // polygons of the object handed to the colour hook
+    int listed;    // of which listed
+};
+
+class RoomGoneAtEntry : public RenderTest, public ::testing::WithParamInterface<RoomGoneCase> {};
+
+TEST_P(RoomGoneAtEntry, OnlyTheFirstPolygonIsProcessed) {
+    const RoomGoneCase& c = GetParam();
+    VIEW v = exact_camera(0, 0, 0);
+    // Three triangles side by side at depth 2000; the first one's normal turned away.
+    OBJECT* obj = keep(make_object({{-200, 0, 2000},
+                                    {-160, 0, 2000},
+                                    {-200, 40, 2000},
+                                    {0, 0, 2000},
+                                    {40, 0, 2000},
+                                    {0, 40, 2000},
+                                    {200, 0, 2000},
+                                    {240, 0, 2000},
+                                    {200, 40, 2000}},
+                                   {{0, 1, 2}, {3, 4, 5}, {6, 7, 8}}, 0x41,
+                                   c.second_pass ? SORT_BY_OBJECT : uint16_t{0}));
+    if (c.first_faces_away) {
+        obj->polygons[0].world_normal[2] = 0x20000000;
+    }
+    std::vector<OBJECT*> order;
+    if (c.second_pass) {
+        obj->world_sort_point[2] = 2000;
+        std::vector<Point> verts;
+        std::vector<int16_t> corners;
+        for (int k = 0; k < 21; ++k) {
+            const double a = -2.0 * M_PI * k / 21;
+            verts.push_back({static_cast<int32_t>(300 * std::cos(a)),
+                             static_cast<int32_t>(300 * std::sin(a)), 1000});
+            corners.push_back(static_cast<int16_t>(k));
+        }
+        order = {obj, keep(make_object(verts, {corners}, 0x42))};
+    } else {
+        for (int i = 0; i < 1501; ++i) {
+            OBJECT* unit = keep(make_object({{0, 0, 5000}, {40, 0, 5000}, {0, 40, 5000}},
+                                            {{0, 1, 2}}, 0x43, SORT_BY_OBJECT));
+            unit->world_sort_point[2] = 5000;
+            order.push_back(unit);
+        }
+        order.push_back(obj);
+    }
+    scene::Recorder r = draw(&v, order);
+    std::vector<const POLY*> coloured;
+    for (const POLY* p : r.colored) {
+        if (p->object == obj) {
+            coloured.push_back(p);
+        }
+    }
+    ASSERT_EQ(static_cast<int>(coloured.size()), c.coloured);
+    if (c.coloured > 0) {
+        EXPECT_EQ(coloured[0], &obj->polygons[0]);
+    }
+    int listed_count = 0;
+    for (const auto& call : r.calls) {
+        listed_count += call.color == 0x41 ? 1 : 0;
+    }
+    EXPECT_EQ(listed_count, c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoomGoneAtEntry,
+    ::testing::Values(RoomGoneCase{"second_pass_first_faces_away", true, true, 0, 0},
+                      RoomGoneCase{"second_pass_first_faces_the_eye", true, false, 1, 1},
+                      RoomGoneCase{"first_pass_first_faces_away", false, true, 0, 0},
+                      RoomGoneCase{"first_pass_first_faces_the_eye", false, false, 1, 0}),
+    [](const ::testing::TestParamInfo<RoomGoneCase>& i) { return i.param.name; });
+
 struct OutlineCase {
     const char* name;
     int corners;
