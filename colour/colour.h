@@ -7,6 +7,8 @@
 
 #include "colour/lighting.h"
 
+namespace hvr {
+
 struct POLY;
 
 // ---- The colour word (POLY::color) ---------------------------------------------------
@@ -48,3 +50,5 @@ void reset_shade_factors();
 // for surface types 1 to 3 only (so p may be null for type 0). The renderer calls this
 // once per polygon it lists, inside render; depth is the polygon's sort depth, ignored.
 uint16_t user_poly_color(const POLY* p, uint16_t pcolor, int32_t depth);
+
+}  // namespace hvr

@@ -13,6 +13,8 @@
 #include "math/tables.h"
 #include "objects/objects.h"
 
+namespace hvr {
+
 // The light of the current frame, world coordinates. Start value (0, 0, 0).
 extern int32_t light_x;
 extern int32_t light_y;
@@ -76,3 +78,5 @@ inline int16_t poly_cosine(const POLY* p) {
     }
     return low16(low32(s / divisor));
 }
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 #include "colour/colour.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 int16_t screen_clear_color = 3;
 int16_t wireframe_color = 13;
 int16_t highlight_color = 15;
@@ -63,3 +65,5 @@ void reset_shade_factors() {
         m[s] = start_factors[s];
     }
 }
+
+}  // namespace hvr

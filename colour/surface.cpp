@@ -4,6 +4,8 @@
 
 #include "colour/colour.h"
 
+namespace hvr {
+
 uint16_t user_poly_color(const POLY* p, uint16_t pcolor, int32_t /*depth*/) {
     const uint16_t top = pcolor & 0xF000;
     const uint16_t bright = pcolor & 0x00FF;
@@ -34,3 +36,5 @@ uint16_t user_poly_color(const POLY* p, uint16_t pcolor, int32_t /*depth*/) {
     }
     return static_cast<uint16_t>(top | base | v);
 }
+
+}  // namespace hvr

@@ -12,6 +12,8 @@
 
 // ---- Glove link and timing ------------------------------------------------------------
 
+namespace hvr {
+
 // Configuration: callers may change the ports and masks before glove_init.
 extern uint16_t glove_out_port;     // written for the clock and latch lines (0x378)
 extern uint16_t glove_in_port;      // read for the data line (0x379)
@@ -136,3 +138,5 @@ void pointer_scale(POINTER* p, int32_t sx, int32_t sy, int32_t sz);
 void pointer_move(POINTER* p, int32_t x, int32_t y, int32_t z);
 // Nothing to release.
 void pointer_quit(POINTER* p);
+
+}  // namespace hvr

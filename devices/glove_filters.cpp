@@ -4,6 +4,8 @@
 
 #include "devices/glove_internal.h"
 
+namespace hvr {
+
 namespace {
 
 // One axis of the spike filter.
@@ -114,3 +116,5 @@ void reset_filters() {
 }
 
 }  // namespace glove_internal
+
+}  // namespace hvr

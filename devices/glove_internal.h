@@ -6,6 +6,8 @@
 
 #include "devices/devices.h"
 
+namespace hvr {
+
 namespace glove_internal {
 
 // Passes per nominal microsecond of the last calibration (0 until calibrated).
@@ -31,3 +33,5 @@ void reset_filters();
 void reset_driver();
 
 }  // namespace glove_internal
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 #include "devices/glove_internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 uint16_t glove_out_port = 0x378;
 uint16_t glove_in_port = 0x379;
 uint16_t glove_data_mask = 0x10;
@@ -168,3 +170,5 @@ uint16_t get_glove_byte() {
     }
     return byte;
 }
+
+}  // namespace hvr

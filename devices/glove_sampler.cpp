@@ -5,6 +5,8 @@
 #include "devices/glove_internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 int16_t glove_rx_try = 10;
 int16_t glove_rx_flags = 0;
 
@@ -130,3 +132,5 @@ int glove_ready() {
     }
     return tries > 0 ? 2 : 1;
 }
+
+}  // namespace hvr

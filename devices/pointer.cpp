@@ -7,6 +7,8 @@
 #include "math/fixed.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr uint8_t port_params = 0xE3;   // 9600 baud, no parity, one stop bit, 8 data bits
@@ -73,3 +75,5 @@ void pointer_move(POINTER* p, int32_t x, int32_t y, int32_t z) {
 }
 
 void pointer_quit(POINTER*) {}
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 int16_t phase = 1;
 uint16_t rs232_port_adr = 0x3FC;
 
@@ -31,3 +33,5 @@ void switch_sega() {
 void sega_off() {
     outp(rs232_port_adr, 0);
 }
+
+}  // namespace hvr

@@ -2,6 +2,8 @@
 // the line onto the window's edge, or the line is rejected when no part can be visible.
 #include "display/lines.h"
 
+namespace hvr {
+
 int16_t l_clip = 0;
 int16_t r_clip = 319;
 int16_t t_clip = 0;
@@ -92,3 +94,5 @@ int clipper(int16_t* line) {
     }
     return 1;
 }
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 #include "display/lines.h"
 #include "display/vga.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr int arm = 3;
@@ -38,3 +40,5 @@ void erase_cursor(int slot) {
     rest_8x8(slot, savadr[slot & 7]);
     reset_hdwe();
 }
+
+}  // namespace hvr

@@ -7,3 +7,5 @@
 #include "display/lines.h"
 #include "display/pcx.h"
 #include "display/vga.h"
+
+namespace hvr {}  // namespace hvr

@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Capacity of fastpoly's and m_fastpoly's vertex arrays: one entry is the end marker.
 inline constexpr int FILL_MAX_VERTICES = 39;
 
@@ -73,3 +75,5 @@ int tpoly(int16_t xl, int16_t xr, int32_t sl, int32_t sr, int16_t ya, int16_t yb
 // toward zero, plus 1 when positive; the difference y2 - y1 is taken as unsigned 16-bit
 // and callers pass y2 > y1 (y2 = y1 gives 0). A slope beyond 32 bits wraps to 32 bits.
 int32_t compute_slope(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+
+}  // namespace hvr

@@ -8,6 +8,8 @@
 #include "display/lines.h"
 #include "display/vga.h"
 
+namespace hvr {
+
 using fill_detail::left_start;
 using fill_detail::right_start;
 using fill_detail::row_offset;
@@ -139,3 +141,5 @@ int poly3(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3
     }
     return 1;
 }
+
+}  // namespace hvr

@@ -10,6 +10,8 @@
 #include "math/fixed.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace fill_detail {
 
 // Left edge masks: the planes from x & 3 to 3. Right edge masks: the planes from 0 to
@@ -313,3 +315,5 @@ inline uint16_t row_offset(int32_t y) {
 }
 
 }  // namespace fill_detail
+
+}  // namespace hvr

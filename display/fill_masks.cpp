@@ -3,6 +3,8 @@
 
 #include "display/fill_edge.h"
 
+namespace hvr {
+
 namespace fill_detail {
 namespace {
 
@@ -24,3 +26,5 @@ constexpr std::array<uint8_t, 320> left_edge_mask = make_masks(true);
 constexpr std::array<uint8_t, 320> right_edge_mask = make_masks(false);
 
 }  // namespace fill_detail
+
+}  // namespace hvr

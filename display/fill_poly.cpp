@@ -15,6 +15,8 @@
 #include "display/fill_edge.h"
 #include "display/vga.h"
 
+namespace hvr {
+
 using fill_detail::edge_slope;
 using fill_detail::left_start;
 using fill_detail::right_start;
@@ -288,3 +290,5 @@ void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t 
     RowPainter<decltype(paint)> painter{paint};
     scan_convex(n, points, top_vertex(n, points), painter);
 }
+
+}  // namespace hvr

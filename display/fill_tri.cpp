@@ -4,6 +4,8 @@
 #include "display/fill.h"
 #include "display/fill_edge.h"
 
+namespace hvr {
+
 using fill_detail::edge_slope;
 using fill_detail::left_start;
 using fill_detail::right_start;
@@ -99,3 +101,5 @@ void fastri(uint32_t p1, uint32_t p2, uint32_t p3) {
         band(out, e, y3, y2);
     }
 }
+
+}  // namespace hvr

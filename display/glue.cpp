@@ -8,6 +8,8 @@
 #include "display/lines.h"
 #include "display/vga.h"
 
+namespace hvr {
+
 Screeninfo screeninfo{};
 int16_t wireframe = 0;
 
@@ -131,3 +133,5 @@ void vgabox(int x1, int y1, int x2, int y2, int colour) {
     vgaline(x1, y2, x1, y1, colour);
     reset_hdwe();
 }
+
+}  // namespace hvr

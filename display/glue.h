@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Screen geometry. Only xcent and ycent are read by code (pop-up placement); the other
 // fields describe the display for callers and are not meant to be changed.
 struct Screeninfo {
@@ -59,3 +61,5 @@ void user_box(int x1, int y1, int x2, int y2, int colour);
 void user_text(int x, int y, int colour, const char* s);
 // Rectangle outline, four lines; no clamping, all corners must be on the screen.
 void vgabox(int x1, int y1, int x2, int y2, int colour);
+
+}  // namespace hvr

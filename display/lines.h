@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Clip window, inclusive bounds, shared with the clipped triangle filler.
 extern int16_t l_clip;  // start 0
 extern int16_t r_clip;  // start 319
@@ -26,3 +28,5 @@ void vgalines(const int16_t* line, int colour);
 void draw_cursor(int x, int y, int colour, int slot);
 // Restores the background saved in the slot, on the page it came from.
 void erase_cursor(int slot);
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 PCX_HEADER pccHeader;
 
 namespace {
@@ -170,3 +172,5 @@ int load_pcx(FILE* in, int page) {
     }
     return 0;
 }
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdio>
 
+namespace hvr {
+
 // The 128-byte file header (little-endian on disk), written from the template pccHeader.
 struct PCX_HEADER {
     uint8_t manu = 10;  // 0x0A
@@ -44,3 +46,5 @@ void putbyte(uint8_t c, int count, FILE* out);
 int getbyte(uint8_t* c, int* count, FILE* in);
 // Writes 320 pixels to the row starting at video offset `scr`, plane by plane.
 void write_line(const uint8_t* buffer, uint16_t scr);
+
+}  // namespace hvr

@@ -15,6 +15,8 @@
 
 // ---- Adapter constants ----------------------------------------------------------------
 
+namespace hvr {
+
 constexpr uint16_t seq_index_port = 0x3C4;     // sequencer index (2 = map mask, 4 = memory mode)
 constexpr uint16_t seq_data_port = 0x3C5;      // sequencer data: the map mask while index is 2
 constexpr uint16_t gc_index_port = 0x3CE;      // graphics controller (4 = read map, 8 = bit mask)
@@ -99,3 +101,5 @@ void rxprints(const char* s);  // mirrored, right to left
 // Set position and colour, print, back to the normal state.
 void printxyc(int x, int y, int colour, const char* s);
 void printxyr(int x, int y, int colour, const char* s, int mirror);
+
+}  // namespace hvr

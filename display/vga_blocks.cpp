@@ -3,6 +3,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 bool valid_page(int page) {
@@ -97,3 +99,5 @@ void rest_8x8(int slot, uint16_t offset) {
         offset = static_cast<uint16_t>(offset + row_bytes);
     }
 }
+
+}  // namespace hvr

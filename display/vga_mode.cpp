@@ -3,6 +3,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 uint16_t dpaddr = 0;
 int16_t xcpline = 0;
 int16_t xcpcol = 0;
@@ -109,3 +111,5 @@ void load_color(int colour) {
 void vga_reg(uint16_t value) {
     outpw(gc_index_port, value);
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr std::array<uint8_t, 256> make_bit_reversal() {
@@ -164,3 +166,5 @@ void printxyr(int x, int y, int colour, const char* s, int mirror) {
     }
     reset_hdwe();
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 void put_mask(uint16_t offset, uint8_t mask) {
@@ -148,3 +150,5 @@ int clipline(int16_t* line, int colour) {
     vgaline(line[0], line[1], line[2], line[3], colour);
     return r;
 }
+
+}  // namespace hvr

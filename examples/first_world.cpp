@@ -12,6 +12,8 @@
 #include "render/render.h"    // setup_render, render, reset_render
 #include "render/view.h"      // VIEW, compute_view_factors
 
+using namespace hvr;
+
 namespace {
 
 // A floor tile 2 * half across at height y, facing up: lit, hue 8 (green), full brightness.

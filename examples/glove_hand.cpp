@@ -20,6 +20,8 @@
 #include "render/render.h"
 #include "segments/segments.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int32_t eye_separation = 300;  // world units between the two eyes

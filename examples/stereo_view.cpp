@@ -22,6 +22,9 @@
 #include "pc/pc.h"
 #include "render/render.h"
 
+using namespace hvr;
+using namespace handview;
+
 namespace {
 
 constexpr int32_t start_separation = 100;  // world units between the eyes

@@ -4,6 +4,8 @@
 #include "files/files.h"
 #include "files/scan.h"
 
+namespace hvr {
+
 int read_colormap(FILE* in, uint16_t* map, int max) {
     char line[COLORMAP_LINE_MAX + 1];
     int n = 0;
@@ -20,3 +22,5 @@ int read_colormap(FILE* in, uint16_t* map, int max) {
     }
     return n;
 }
+
+}  // namespace hvr

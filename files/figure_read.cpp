@@ -8,6 +8,8 @@
 #include "files/scan.h"
 #include "math/fixed.h"
 
+namespace hvr {
+
 int16_t readseg_err = 0;
 
 namespace {
@@ -263,3 +265,5 @@ void set_readseg_seglist(SEGMENT** slots, int16_t count) {
     reader.slots = slots;
     reader.nslots = count;
 }
+
+}  // namespace hvr

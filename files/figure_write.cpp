@@ -3,6 +3,8 @@
 
 #include "files/files.h"
 
+namespace hvr {
+
 namespace {
 
 void indent(FILE* out, int level) {
@@ -86,3 +88,5 @@ int write_figure(FILE* out, const SEGMENT* seg, int level, const FIGURE_EXTRAS* 
     write_segment(out, seg, level, extras);
     return 0;
 }
+
+}  // namespace hvr

@@ -13,6 +13,8 @@
 
 // ---- PLG object files ----------------------------------------------------------------
 
+namespace hvr {
+
 // Result of the last load_plg.
 inline constexpr int16_t PLG_OK = 0;
 inline constexpr int16_t PLG_ERR_HEADER = -1;      // header with fewer than three fields
@@ -91,3 +93,5 @@ struct FIGURE_EXTRAS {
     const char* map{nullptr};
 };
 int write_figure(FILE* out, const SEGMENT* seg, int level, const FIGURE_EXTRAS* extras);
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 #include "files/scan.h"
 #include "math/fixed.h"
 
+namespace hvr {
+
 int16_t load_err = 0;
 
 namespace {
@@ -203,3 +205,5 @@ OBJECT* load_plg(FILE* in) {
     load_err = PLG_OK;
     return obj;
 }
+
+}  // namespace hvr

@@ -3,6 +3,8 @@
 
 #include "files/files.h"
 
+namespace hvr {
+
 int save_plg(const OBJECT* obj, FILE* out) {
     char name[PLG_NAME_MAX + 1];
     int16_t nverts = 0;
@@ -26,3 +28,5 @@ int save_plg(const OBJECT* obj, FILE* out) {
     }
     return 0;
 }
+
+}  // namespace hvr

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+namespace hvr {
+
 namespace files_scan {
 
 bool is_space(char c) {
@@ -122,3 +124,5 @@ bool scan_word(Cursor* c, char* out, size_t cap, size_t* len) {
 }
 
 }  // namespace files_scan
+
+}  // namespace hvr

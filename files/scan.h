@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hvr {
+
 namespace files_scan {
 
 bool is_space(char c);
@@ -37,3 +39,5 @@ bool scan_long(Cursor* c, int32_t* v);
 bool scan_word(Cursor* c, char* out, size_t cap, size_t* len);
 
 }  // namespace files_scan
+
+}  // namespace hvr

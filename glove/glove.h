@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace hvr::utility_glove {
+
 // One glove packet as handed to the caller. x and y are spike- and dead-band-filtered;
 // the other fields are as received. `npackets` is filled in the timer mode only.
 struct GLOVE_DATA {
@@ -43,3 +45,5 @@ void glove_quit();
 // this only sets how long the calibration takes (1,000,000 passes); the default of one
 // microsecond gives the nominal wait counts at any time scale.
 extern uint32_t glove_pass_ns;
+
+}  // namespace hvr::utility_glove

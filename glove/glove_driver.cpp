@@ -6,6 +6,8 @@
 
 #include "glove/glove_internal.h"
 
+namespace hvr::utility_glove {
+
 glove_driver_state glove_state;
 
 namespace {
@@ -237,3 +239,5 @@ void glove_quit() {
     }
     glove_state.callback = nullptr;
 }
+
+}  // namespace hvr::utility_glove

@@ -2,6 +2,8 @@
 // dead band, which ignores wandering by up to 2 and then trails the input by 2.
 #include "glove/glove_internal.h"
 
+namespace hvr::utility_glove {
+
 namespace {
 
 int16_t despike_axis(glove_despike_axis& s, int16_t value) {
@@ -58,3 +60,5 @@ void glove_deadband(GLOVE_DATA* data) {
     data->x = low_byte(deadband_axis(glove_state.last_x, data->x));
     data->y = low_byte(deadband_axis(glove_state.last_y, data->y));
 }
+
+}  // namespace hvr::utility_glove

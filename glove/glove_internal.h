@@ -7,6 +7,8 @@
 #include "glove/glove.h"
 #include "pc/pc.h"
 
+namespace hvr::utility_glove {
+
 // Parallel port lines: data register bit 0 is the clock, bit 1 the latch; status bit 4
 // carries the glove's data.
 inline constexpr uint16_t glove_data_port = 0x378;
@@ -64,3 +66,5 @@ void glove_hires_init();
 void glove_despike(GLOVE_DATA* data);
 void glove_deadband(GLOVE_DATA* data);
 void glove_int_handler();
+
+}  // namespace hvr::utility_glove

@@ -2,6 +2,8 @@
 // the command that switches the glove to high-resolution packets.
 #include "glove/glove_internal.h"
 
+namespace hvr::utility_glove {
+
 uint32_t glove_pass_ns = 1000;
 
 namespace {
@@ -125,3 +127,5 @@ void glove_hires_init() {
     set_lines(1);
     glove_delay(glove_scaled_delay(40000));
 }
+
+}  // namespace hvr::utility_glove

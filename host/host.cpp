@@ -23,6 +23,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 host_config host_settings;
 
 namespace {
@@ -282,3 +284,5 @@ bool host_windowed() {
 bool host_window_mouse(int* x, int* y, int* buttons) {
     return window_mouse(x, y, buttons);
 }
+
+}  // namespace hvr

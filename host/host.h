@@ -6,6 +6,8 @@
 
 #include "host/fronts/glasses.h"
 
+namespace hvr {
+
 enum class display_choice { automatic, window, headless };
 
 // The platform configuration, filled once by host_init from the command line.
@@ -54,3 +56,5 @@ bool host_windowed();
 // The mouse over the window's picture in driver units (x 0..639, y 0..199) and its
 // buttons (bit 0 left, bit 1 right, bit 2 middle). False while no window is open.
 bool host_window_mouse(int* x, int* y, int* buttons);
+
+}  // namespace hvr

@@ -8,6 +8,8 @@
 
 #include "host/input/script_file.h"
 
+namespace hvr {
+
 namespace {
 
 enum class option_kind { flag, text, whole, real, choice };
@@ -223,3 +225,5 @@ std::string host_usage(const char* program_name) {
         "gloveview ends on either keypad key; glovetrack and glovedump on a keyboard key.\n";
     return text;
 }
+
+}  // namespace hvr

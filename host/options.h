@@ -7,6 +7,8 @@
 
 #include "host/host.h"
 
+namespace hvr {
+
 // Parses argv[1..argc-1] into *config (which keeps its defaults where nothing is
 // given). Each option may be written "--name VALUE" or "--name=VALUE". Returns one
 // message per ignored argument or bad value, ready to print.
@@ -14,3 +16,5 @@ std::vector<std::string> parse_host_options(int argc, const char* const* argv, h
 
 // The text that --help prints (program_name first).
 std::string host_usage(const char* program_name);
+
+}  // namespace hvr

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+namespace hvr {
+
 namespace {
 
 constexpr size_t max_file_bytes = 4 << 20;
@@ -173,3 +175,5 @@ bool load_psf_font(const std::string& path, uint8_t glyphs[font_8x8_bytes], std:
     }
     return true;
 }
+
+}  // namespace hvr

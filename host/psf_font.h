@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace hvr {
+
 constexpr size_t font_8x8_bytes = 256 * 8;
 
 // Takes the glyphs of a PSF font into `glyphs`, which holds the font to keep for codes
@@ -18,3 +20,5 @@ bool parse_psf_font(const uint8_t* data, size_t size, uint8_t glyphs[font_8x8_by
 
 // Reads and parses a font file (gzip-compressed or not).
 bool load_psf_font(const std::string& path, uint8_t glyphs[font_8x8_bytes], std::string* error);
+
+}  // namespace hvr

@@ -10,6 +10,8 @@
 #include "host/version.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace {
 
 // The glasses, when an option asked for them; they live as long as the process.
@@ -73,3 +75,5 @@ void host_enter_data_dir(const std::string& dir) {
         std::fprintf(stderr, "ignoring --data %s: %s\n", dir.c_str(), ec.message().c_str());
     }
 }
+
+}  // namespace hvr

@@ -10,6 +10,8 @@
 #include "host/host.h"
 #include "host/input/key_script.h"
 
+namespace hvr {
+
 // Parses argv into `config`, printing each message on standard error; ends the process
 // after printing the usage (--help) or the version (--version).
 void host_read_options(int argc, char** argv, const std::string& name, host_config* config);
@@ -28,3 +30,5 @@ void host_report_glasses();
 // --data DIR: the program goes on as if started in DIR (reported and ignored when DIR
 // cannot be entered).
 void host_enter_data_dir(const std::string& dir);
+
+}  // namespace hvr

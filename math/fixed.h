@@ -18,6 +18,8 @@
 // coefficients): 32-bit signed, 1.0 = 2^29, range +-4.0.
 // Camera zoom and pixel ratio factors: 16.16, 1.0 = 0x10000.
 
+namespace hvr {
+
 inline constexpr int FRACTION_BITS = 29;              // fraction bits of a unit fraction
 inline constexpr int32_t FIXED_ONE = 0x20000000;      // 1.0 as a unit fraction
 inline constexpr int32_t ZOOM_ONE = 0x10000;          // 1.0 in 16.16
@@ -126,3 +128,5 @@ constexpr int32_t trunc_to_int32(double v) {
     }
     return static_cast<int32_t>(v);
 }
+
+}  // namespace hvr

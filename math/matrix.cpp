@@ -4,6 +4,8 @@
 #include "math/fixed.h"
 #include "math/tables.h"
 
+namespace hvr {
+
 void make_matrix(MATRIX m, int32_t rx, int32_t ry, int32_t rz, int32_t tx, int32_t ty, int32_t tz) {
     const int32_t cx = icosine(rx);
     const int32_t cy = icosine(ry);
@@ -106,3 +108,5 @@ void matrix_rot_copy(const MATRIX src, MATRIX dst) {
 int32_t m_mult(int32_t a, int32_t b) {
     return fixed_mul(a, b);
 }
+
+}  // namespace hvr

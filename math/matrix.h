@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // m[r][c], r = 0 to 3, c = 0 to 2; row i of the rotation produces output coordinate i.
 using MATRIX = int32_t[4][3];
 
@@ -40,3 +42,5 @@ void matrix_rot_copy(const MATRIX src, MATRIX dst);
 
 // The fixed-point product (a x b) >> 29, rounding toward minus infinity.
 int32_t m_mult(int32_t a, int32_t b);
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 
 #include "math/fixed.h"
 
+namespace hvr {
+
 int32_t sintable[SINTABLE_SIZE] = {};
 int32_t sclip_C[SCLIP_SIZE] = {};
 int32_t sclip_M[SCLIP_SIZE] = {};
@@ -39,3 +41,5 @@ int16_t fill_sqrt() {
     }
     return 0;
 }
+
+}  // namespace hvr

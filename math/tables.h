@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 inline constexpr int SINTABLE_SIZE = 258;  // quarter wave, 256 steps plus two closing 1.0
 inline constexpr int SCLIP_SIZE = 800;     // slopes 0 to 49.9375 in steps of 1/16
 inline constexpr int SQRTABLE_SIZE = 1024;
@@ -29,3 +31,5 @@ int16_t fill_sqrt();
 int32_t isine(int32_t angle);
 // isine(angle + 90 degrees), the addition wrapping.
 int32_t icosine(int32_t angle);
+
+}  // namespace hvr

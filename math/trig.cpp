@@ -4,6 +4,8 @@
 #include "math/fixed.h"
 #include "math/tables.h"
 
+namespace hvr {
+
 int32_t isine(int32_t angle) {
     // 0x5B05B05B = floor(2^32 x 128 / 360): r = angle x 1024 / 360, a full turn is 2^26.
     const uint32_t r = static_cast<uint32_t>(mul_shift(angle, 0x5B05B05B, 29));
@@ -27,3 +29,5 @@ int32_t isine(int32_t angle) {
 int32_t icosine(int32_t angle) {
     return isine(wrap_add32(angle, ANGLE_90));
 }
+
+}  // namespace hvr

@@ -3,6 +3,8 @@
 #include "math/fixed.h"
 #include "objects/objects.h"
 
+namespace hvr {
+
 namespace {
 
 // A private copy of the matrix: the object's int32_t stores could otherwise alias the
@@ -51,3 +53,5 @@ void apply_matrix(OBJECT* obj, const MATRIX m) {
     place(rows, obj->obj_centre, obj->world_centre);
     place(rows, obj->obj_sort_point, obj->world_sort_point);
 }
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 
 #include "objects/objects.h"
 
+namespace hvr {
+
 namespace {
 
 bool valid_vertex(const OBJECT* obj, int16_t vertnum) {
@@ -106,3 +108,5 @@ void get_poly_info(const OBJECT* obj, int16_t polynum, uint16_t* color, int16_t*
         verts[i] = static_cast<int16_t>(poly.points[i] - obj->vertices);
     }
 }
+
+}  // namespace hvr

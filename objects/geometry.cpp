@@ -15,6 +15,8 @@
 #include "math/fixed.h"
 #include "objects/objects.h"
 
+namespace hvr {
+
 namespace {
 
 struct Vec {
@@ -144,3 +146,5 @@ void compute_obj(OBJECT* obj) {
     }
     bounding_sphere(obj);
 }
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 
 #include "objects/objects.h"
 
+namespace hvr {
+
 uint16_t default_depth_sort = SORT_BY_OBJECT | SORT_POINT_IS_CENTRE;
 
 OBJECT* new_obj(int16_t nverts, int16_t npolys, const char* name) {
@@ -94,3 +96,5 @@ void delete_obj(OBJECT* obj) {
     delete[] obj->name;
     delete obj;
 }
+
+}  // namespace hvr

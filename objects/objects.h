@@ -15,6 +15,8 @@
 
 #include "math/matrix.h"
 
+namespace hvr {
+
 struct POLY;
 struct OBJECT;
 struct PROJ_VERTEX;  // the renderer's per-frame transformed point (render/)
@@ -157,3 +159,5 @@ OBJECT* next_in_objlist(const OBJLIST* list, const OBJECT* obj);  // obj->next
 OBJECT* prev_in_objlist(const OBJLIST* list, const OBJECT* obj);  // none for first/absent
 int is_first_in_objlist(const OBJLIST* list, const OBJECT* obj);
 int is_last_in_objlist(const OBJLIST* list, const OBJECT* obj);  // obj->next is none
+
+}  // namespace hvr

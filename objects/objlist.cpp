@@ -3,6 +3,8 @@
 
 #include "objects/objects.h"
 
+namespace hvr {
+
 OBJLIST* new_objlist() {
     return new (std::nothrow) OBJLIST{};
 }
@@ -61,3 +63,5 @@ int is_first_in_objlist(const OBJLIST* list, const OBJECT* obj) {
 int is_last_in_objlist(const OBJLIST*, const OBJECT* obj) {
     return obj->next == nullptr ? 1 : 0;
 }
+
+}  // namespace hvr

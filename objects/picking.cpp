@@ -7,6 +7,8 @@
 
 #include "math/fixed.h"
 
+namespace hvr {
+
 namespace {
 
 bool magnitude_exceeds(int32_t d, int32_t r) {
@@ -138,3 +140,5 @@ void copy_world_to_object(OBJECT* obj) {
         v.oz = v.z;
     }
 }
+
+}  // namespace hvr

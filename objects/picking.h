@@ -6,6 +6,8 @@
 
 #include "objects/objects.h"
 
+namespace hvr {
+
 // Highlight bit of a polygon colour word.
 inline constexpr uint16_t POLY_HIGHLIGHT_BIT = 0x8000;
 
@@ -27,3 +29,5 @@ OBJECT* copy_obj(const OBJECT* obj, int16_t nverts, int16_t npolys, const char* 
 
 // Object coordinates <- world coordinates, for every vertex.
 void copy_world_to_object(OBJECT* obj);
+
+}  // namespace hvr

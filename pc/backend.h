@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // What the display shows: one indexed picture and its palette.
 struct pc_frame {
     const uint8_t* pixels = nullptr;  // width x height bytes, row after row
@@ -92,3 +94,5 @@ void pc_set_shift_state(uint8_t state);
 void pc_mouse_update(bool attached, int x, int y, int buttons);  // driver units
 // Scales the PC's notion of elapsed time (delays, ticks, retrace); tests only.
 void pc_set_time_scale(double factor);
+
+}  // namespace hvr

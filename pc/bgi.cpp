@@ -9,6 +9,8 @@
 #include "pc/backend.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace {
 
 // The standard 16-colour palette in 6-bit components.
@@ -233,3 +235,5 @@ const uint8_t* bgi_pixels() {
 const uint8_t (*bgi_palette())[3] {
     return bgi().palette;
 }
+
+}  // namespace hvr

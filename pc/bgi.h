@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Drivers and modes of initgraph.
 enum bgi_driver : int { DETECT = 0, VGA = 9 };
 enum bgi_mode : int { VGALO = 0, VGAMED = 1, VGAHI = 2 };
@@ -77,3 +79,5 @@ uint8_t bgi_pixel(int x, int y);
 const uint8_t* bgi_pixels();
 // The palette in force: 16 entries of 6-bit red, green, blue.
 const uint8_t (*bgi_palette())[3];
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -116,3 +118,5 @@ void bios_get_dac(uint8_t index, uint8_t* r, uint8_t* g, uint8_t* b) {
         *b = pc_internal::vga.dac[index][2];
     }
 }
+
+}  // namespace hvr

@@ -7,6 +7,8 @@
 #include "pc/internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -104,3 +106,5 @@ void pc_busy_wait_ns(int64_t ns) {
     while (pc_internal::real_now_ns() < until) {
     }
 }
+
+}  // namespace hvr

@@ -7,6 +7,8 @@
 #include "pc/internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -152,3 +154,5 @@ uint16_t bios_serial_status(int port) {
     }
     return ax(pc_internal::line_status_idle, pc_internal::modem_status_ready);
 }
+
+}  // namespace hvr

@@ -7,6 +7,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace {
 
 struct glyph_art {
@@ -182,3 +184,5 @@ void pc_set_font_8x8(const uint8_t* glyphs) {
     std::memcpy(loaded_font, glyphs, sizeof loaded_font);
     use_loaded.store(true, std::memory_order_release);
 }
+
+}  // namespace hvr

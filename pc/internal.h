@@ -7,6 +7,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 // ---- The VGA adapter (vga.cpp) --------------------------------------------------------
@@ -166,3 +168,5 @@ void devices_write_port(uint16_t port, uint8_t value);
 uint8_t devices_read_port(uint16_t port);
 
 }  // namespace pc_internal
+
+}  // namespace hvr

@@ -8,6 +8,8 @@
 #include "pc/internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -122,3 +124,5 @@ int console_read_key() {
     }
     return ch;
 }
+
+}  // namespace hvr

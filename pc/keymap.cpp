@@ -2,6 +2,8 @@
 // characters, and the BIOS codes of the extended keys.
 #include "pc/keymap.h"
 
+namespace hvr {
+
 namespace {
 
 struct key_entry {
@@ -100,3 +102,5 @@ uint16_t pc_key_from_hid(int usage, bool shift) {
     char ch = shift ? e.shifted : e.plain;
     return static_cast<uint16_t>(scan << 8 | static_cast<uint8_t>(ch));
 }
+
+}  // namespace hvr

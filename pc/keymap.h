@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Some HID usage numbers the host needs by name.
 enum hid_usage : int {
     hid_a = 4,
@@ -34,3 +36,5 @@ enum hid_usage : int {
 
 // 0 when the key has no PC code (modifiers, unknown usages).
 uint16_t pc_key_from_hid(int usage, bool shift);
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 #include "pc/internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -120,3 +122,5 @@ const bool powered_on = [] {
     return true;
 }();
 }  // namespace
+
+}  // namespace hvr

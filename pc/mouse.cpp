@@ -5,6 +5,8 @@
 #include "pc/internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -65,3 +67,5 @@ void mouse_status(int* x, int* y, int* buttons) {
         *buttons = m.buttons;
     }
 }
+
+}  // namespace hvr

@@ -8,6 +8,8 @@
 
 // ---- Machine --------------------------------------------------------------------------
 
+namespace hvr {
+
 // Power-on state: video memory and registers cleared, text mode, empty keyboard buffer,
 // default timer rate, BIOS vectors installed. Tests call it to start from scratch.
 // Backends stay attached.
@@ -114,3 +116,5 @@ void mouse_status(int* x, int* y, int* buttons);
 
 bool console_key_ready();  // kbhit
 int console_read_key();    // getch: waits, no echo
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 
 #include "pc/internal.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -196,3 +198,5 @@ pit_schedule pit_channel0() {
 }
 
 }  // namespace pc_internal
+
+}  // namespace hvr

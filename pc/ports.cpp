@@ -2,6 +2,8 @@
 #include "pc/internal.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 using pc_internal::vga;
@@ -96,3 +98,5 @@ uint8_t inp(uint16_t port) {
     }
     return 0xFF;  // nothing answers: the bus floats high
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "pc/internal.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -127,3 +129,5 @@ display_backend& pc_display() {
 void pc_set_present_hook(void (*hook)(bool page_flip)) {
     pc_internal::present_hook.store(hook, std::memory_order_release);
 }
+
+}  // namespace hvr

@@ -3,6 +3,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 void recording_display::set_mode(int width, int height) {
     modes.emplace_back(width, height);
 }
@@ -102,3 +104,5 @@ std::vector<uint8_t> recording_serial::modem_log() const {
     std::lock_guard<std::mutex> guard(lock);
     return modem_control;
 }
+
+}  // namespace hvr

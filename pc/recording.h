@@ -9,6 +9,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct recorded_frame {
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> palette;  // palette_size x 3 components
@@ -68,3 +70,5 @@ struct recording_serial final : serial_backend {
     void set_modem_control(uint8_t mcr) override;
     std::vector<uint8_t> modem_log() const;
 };
+
+}  // namespace hvr

@@ -13,6 +13,8 @@
 #include "pc/pc.h"
 #include "pc/timer.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 namespace {
@@ -419,3 +421,5 @@ void pc_timer_stop() {
 bool pc_timer_running() {
     return pc_internal::thread_started.load(std::memory_order_acquire);
 }
+
+}  // namespace hvr

@@ -3,7 +3,11 @@
 // the tick count read) and stops by itself at program exit.
 #pragma once
 
+namespace hvr {
+
 // Stops the timer thread: when this returns no handler runs any more, until the thread
 // starts again on next use.
 void pc_timer_stop();
 bool pc_timer_running();
+
+}  // namespace hvr

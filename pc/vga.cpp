@@ -9,6 +9,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace pc_internal {
 
 vga_adapter vga;
@@ -736,3 +738,5 @@ uint32_t vga_plane_word(uint16_t offset) {
 bool vga_chained() {
     return vga.chained;
 }
+
+}  // namespace hvr

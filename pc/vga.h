@@ -11,6 +11,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 constexpr int vga_page_width = 320;
 constexpr int vga_page_height = 200;
 constexpr int vga_page_bytes = vga_page_width * vga_page_height;
@@ -54,3 +56,5 @@ void pc_set_present_hook(void (*hook)(bool page_flip));
 // a copy of `glyphs`, for a host option; nullptr restores the built-in font. Call it
 // before the program draws text.
 void pc_set_font_8x8(const uint8_t* glyphs);
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 
 #include "render/frame.h"
 
+namespace hvr {
+
 ARENA arena;
 
 void arena_reset() {
@@ -16,3 +18,5 @@ void arena_reset() {
     arena.nvispoly = 0;
     arena.ncorner = 0;
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "math/tables.h"
 #include "render/view.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr int32_t max_clip_index = 799;
@@ -134,3 +136,5 @@ void view_to_matrix(const VIEW* v, MATRIX m) {
     m[3][1] = wrap_neg32(y);
     m[3][2] = wrap_neg32(z);
 }
+
+}  // namespace hvr

@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+namespace hvr {
+
 namespace {
 
 // Exchanges two entries as whole 16-byte blocks.
@@ -79,3 +81,5 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
         sort_part<true>(list + lo, list + hi);
     }
 }
+
+}  // namespace hvr

@@ -3,7 +3,11 @@
 
 #include "render/render.h"
 
+namespace hvr {
+
 // Partition-exchange sort of list[lo..hi] by key, largest first. Its exact steps fix the
 // order of equal keys, and with it which of two coincident polygons is drawn last.
 // Entries outside lo..hi are neither read past list[hi] nor written.
 void sort_range(SORT_ENTRY* list, int lo, int hi);
+
+}  // namespace hvr

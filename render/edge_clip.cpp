@@ -6,6 +6,8 @@
 
 #include "render/frame.h"
 
+namespace hvr {
+
 namespace {
 
 enum Stage { TOP = 0, RIGHT = 1, BOTTOM = 2, LEFT = 3, STAGES = 4 };
@@ -182,3 +184,5 @@ int clip_polygon(const CLIP_LIST* list) {
     }
     return c.failed ? -1 : c.count;
 }
+
+}  // namespace hvr

@@ -11,6 +11,8 @@
 #include "objects/objects.h"
 #include "render/render.h"
 
+namespace hvr {
+
 // Camera quantities loaded once per frame (load_frame_constants).
 struct FRAME {
     int32_t E[3] = {};     // eye position
@@ -431,3 +433,5 @@ inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CO
 // the arena's open corner list. Returns the number of output points, or -1 when the
 // outline would exceed the point buffer or the arena (the polygon is then dropped).
 int clip_polygon(const CLIP_LIST* list);
+
+}  // namespace hvr

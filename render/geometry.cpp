@@ -12,6 +12,8 @@
 #include "math/fixed.h"
 #include "render/frame.h"
 
+namespace hvr {
+
 FRAME frame;
 
 namespace {
@@ -244,3 +246,5 @@ bool gather(POLY* p, CLIP_LIST* list) {
     }
     return list->and_code == 0;
 }
+
+}  // namespace hvr

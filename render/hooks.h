@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace hvr {
+
 struct POLY;
 
 struct RENDER_HOOKS {
@@ -25,3 +27,5 @@ struct RENDER_ALLOCATOR {
 // Starts as calloc and free; used only by setup_render and reset_render.
 extern RENDER_ALLOCATOR render_allocator;
 extern const RENDER_ALLOCATOR default_render_allocator;
+
+}  // namespace hvr

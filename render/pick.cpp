@@ -6,6 +6,8 @@
 #include "math/fixed.h"
 #include "render/render.h"
 
+namespace hvr {
+
 namespace {
 
 // Inside test of the point (X, Y) against a convex projected outline, quarter pixels.
@@ -118,3 +120,5 @@ OBJECT* where_screen_pt(int16_t* polynum, int16_t* vertnum, int16_t x, int16_t y
     }
     return nullptr;
 }
+
+}  // namespace hvr

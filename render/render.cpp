@@ -17,6 +17,8 @@
 #include "render/frame.h"
 #include "render/hooks.h"
 
+namespace hvr {
+
 SORT_ENTRY* visobjs = nullptr;
 SORT_ENTRY* vispolys = nullptr;
 int16_t npols = 0;
@@ -431,3 +433,5 @@ void submit_poly(VISPOLY* vp, int32_t key) {
     }
     render_hooks.render_poly(count, point_buffer, vp->display_color, key);
 }
+
+}  // namespace hvr

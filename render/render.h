@@ -8,6 +8,8 @@
 #include "objects/objects.h"
 #include "render/view.h"
 
+namespace hvr {
+
 // A transformed point of the current frame. Vertices refer to theirs through VERTEX::proj;
 // clipping makes further records that belong to no vertex.
 struct PROJ_VERTEX {
@@ -64,3 +66,5 @@ void reset_render();
 void render(OBJLIST* list, VIEW* view);
 // Hands one polygon record to user_render_poly (called by render for every listed polygon).
 void submit_poly(VISPOLY* vp, int32_t key);
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 
 #include "math/matrix.h"
 
+namespace hvr {
+
 // VIEW::flags
 inline constexpr uint16_t VIEW_WIREFRAME = 0x0001;
 inline constexpr uint16_t VIEW_HIDE_HIGHLIGHTED = 0x0002;
@@ -73,3 +75,5 @@ void fast_view_factors(VIEW* v);
 void matrix_view_factors(VIEW* v, const MATRIX m);
 // Writes the camera's world-to-view matrix into m.
 void view_to_matrix(const VIEW* v, MATRIX m);
+
+}  // namespace hvr

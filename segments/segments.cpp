@@ -9,6 +9,8 @@
 
 #include "math/fixed.h"
 
+namespace hvr {
+
 namespace {
 
 // Heap copy of a string, or none when out of memory.
@@ -335,3 +337,5 @@ SEGMENT* copy_segment(const SEGMENT* seg, int32_t dx, int32_t dy, int32_t dz,
     }
     return copy;
 }
+
+}  // namespace hvr

@@ -13,6 +13,8 @@
 #include "math/matrix.h"
 #include "objects/objects.h"
 
+namespace hvr {
+
 // Limits mask bits (SEG_LIMITS::mask); bit k enables SEG_LIMITS::values[k].
 inline constexpr uint16_t LIMIT_MINX = 0x001;
 inline constexpr uint16_t LIMIT_MAXX = 0x002;
@@ -132,3 +134,5 @@ void delete_segment(SEGMENT* seg, void (*objdelete)(OBJECT*));
 // objcopy (if given) makes the object for each copy of a segment that has a rep.
 SEGMENT* copy_segment(const SEGMENT* seg, int32_t dx, int32_t dy, int32_t dz,
                       OBJECT* (*objcopy)(OBJECT*, SEGMENT*));
+
+}  // namespace hvr

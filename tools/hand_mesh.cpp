@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace hvr;
+
 namespace {
 
 double signed_power(double v, double e) {

@@ -7,6 +7,8 @@
 
 #include "objects/objects.h"
 
+using namespace hvr;
+
 struct Point3 {
     double x{0}, y{0}, z{0};
 };

@@ -20,6 +20,8 @@
 #include "segments/segments.h"
 #include "tools/hand_mesh.h"
 
+using namespace hvr;
+
 namespace {
 
 // Colour words: lit surfaces (type 1) of hue 4, the skin ramp, and hue 3 for the nails.

@@ -16,6 +16,8 @@
 #include "math/tables.h"
 #include "segments/segments.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int W = 320;

@@ -4,6 +4,8 @@
 #include "display/display.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 int16_t last_x = 160;
@@ -58,3 +60,5 @@ void mouse_show(int16_t page) {
         draw_cursor(last_x, last_y, 0, page);
     }
 }
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Resets the driver; returns its status word (nonzero when a driver answered).
 uint16_t mouse_init();
 void mouse_deinit();
@@ -13,3 +15,5 @@ int mouse_read(int16_t* x, int16_t* y, int16_t* buttons);
 // Hides the pointer (nesting); returns the pointer page to hand back to mouse_show.
 int16_t mouse_hide();
 void mouse_show(int16_t page);
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "display/display.h"
 #include "ui/mouse.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr int shadow_colour = 0;
@@ -115,3 +117,5 @@ int askfor(const char* prompt, char* buffer, int m) {
     mouse_show(p);
     return key;
 }
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Supplied by the application: waits for a key and returns its character code, or
 // scan code x 256 (plus 1 with shift held) for a key without one.
 uint16_t getkey();
@@ -17,3 +19,5 @@ void popmsg(const char* s);
 int menu(const char* const* items);
 // Reads at most m characters into buffer (m + 1 bytes); returns 13 (Enter) or 27 (Esc).
 int askfor(const char* prompt, char* buffer, int m);
+
+}  // namespace hvr

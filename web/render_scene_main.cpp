@@ -9,6 +9,8 @@
 
 #include "bench/render/scene.h"
 
+using namespace hvr;
+
 int main(int argc, char** argv) {
     long frames = 2000;
     std::vector<std::string> files;

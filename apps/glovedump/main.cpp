@@ -6,6 +6,9 @@
 #include "host/host.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 // "%02.2X": the precision gives the two digits and the '0' flag is ignored beside it, as

@@ -8,6 +8,9 @@
 #include "pc/bgi.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 // The square of a record: centre (2x + 320, 240 - 2y), half-size z + 30.

@@ -11,6 +11,9 @@
 #include "pc/bgi.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 // ---- 16-bit integer arithmetic --------------------------------------------------------

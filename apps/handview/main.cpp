@@ -2,6 +2,9 @@
 // tracker's pan and tilt readings change; keys move and turn parts of the hand.
 #include "apps/handview/viewer.h"
 
+using namespace hvr;
+using namespace handview;
+
 int main(int argc, char** argv) {
     return viewer_main(argc, argv);
 }

@@ -21,6 +21,8 @@
 #include "segments/segments.h"
 #include "ui/popup.h"
 
+namespace handview {
+
 VIEW our_view;
 VIEW* current_view = nullptr;
 OBJLIST* objlist = nullptr;
@@ -141,15 +143,6 @@ void process_pan(uint8_t reading) {
     compute_view_factors(current_view);
     pancurrent = reading;
     redraw = 1;
-}
-
-uint16_t getkey() {
-    shifted = static_cast<int16_t>(bios_shift_state() & 3);
-    const uint16_t code = bios_read_key();
-    if ((code & 0xFF) != 0) {
-        return code & 0xFF;
-    }
-    return shifted != 0 ? static_cast<uint16_t>(code | 1) : code;
 }
 
 void handle_key(uint16_t key) {
@@ -286,3 +279,19 @@ int viewer_main(int argc, char** argv) {
     delete_segment(hand_segment, nullptr);
     return 0;
 }
+
+}  // namespace handview
+
+// The key reader the pop-ups call as well.
+namespace hvr {
+
+uint16_t getkey() {
+    handview::shifted = static_cast<int16_t>(bios_shift_state() & 3);
+    const uint16_t code = bios_read_key();
+    if ((code & 0xFF) != 0) {
+        return code & 0xFF;
+    }
+    return handview::shifted != 0 ? static_cast<uint16_t>(code | 1) : code;
+}
+
+}  // namespace hvr

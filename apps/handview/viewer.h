@@ -7,6 +7,10 @@
 #include "render/view.h"
 #include "segments/segments.h"
 
+namespace handview {
+
+using namespace hvr;
+
 inline constexpr int hand_slot_count = 14;
 
 extern VIEW our_view;
@@ -32,8 +36,6 @@ void main_loop_pass();
 void polar_compute();
 void process_tilt(uint8_t reading);
 void process_pan(uint8_t reading);
-// Waits for a key: its character code, or scan code x 256 (bit 0 set with shift held).
-uint16_t getkey();
 void handle_key(uint16_t key);
 void new_display();
 void load_hand();
@@ -48,3 +50,5 @@ struct viewer_operations {
     void (*pass_end)() = nullptr;
 };
 extern viewer_operations viewer_ops;
+
+}  // namespace handview

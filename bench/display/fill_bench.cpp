@@ -12,6 +12,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 // The full-screen quad paints rows 0 to 198 (the bottom row is left out by the fill rule).

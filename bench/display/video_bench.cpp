@@ -12,6 +12,8 @@
 #include "display/vga.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int64_t page_pixels = 320 * 200;

@@ -11,6 +11,9 @@
 #include "pc/bgi.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 void filters_per_packet(benchmark::State& state) {

@@ -7,6 +7,8 @@
 
 #include "host/fronts/glasses.h"
 
+using namespace hvr;
+
 namespace {
 
 eye_picture test_picture(unsigned seed) {

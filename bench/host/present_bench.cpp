@@ -7,6 +7,8 @@
 
 #include "host/fronts/picture.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr size_t page_pixels = 320 * 200;

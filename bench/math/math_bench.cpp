@@ -9,6 +9,8 @@
 #include "math/tables.h"
 #include "objects/objects.h"
 
+using namespace hvr;
+
 namespace {
 
 void fill_tables() {

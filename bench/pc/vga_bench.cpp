@@ -9,6 +9,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 void unchained_latched(uint8_t colour) {

@@ -10,6 +10,8 @@
 
 #include "render/depth_sort.h"
 
+using namespace hvr;
+
 namespace {
 
 std::vector<SORT_ENTRY> sphere_list(int n) {

@@ -8,6 +8,8 @@
 #include "render/render.h"
 #include "scene.h"
 
+using namespace hvr;
+
 namespace {
 
 void frame_of(benchmark::State& state, const char* file, bool draw) {

@@ -17,6 +17,8 @@
 #include "pc/pc.h"
 #include "scene.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int width = 320;

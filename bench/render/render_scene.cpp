@@ -11,6 +11,8 @@
 #include "pc/vga.h"
 #include "scene.h"
 
+using namespace hvr;
+
 namespace {
 
 int usage() {

@@ -14,6 +14,8 @@
 #define PROJECT_SOURCE_DIR "."
 #endif
 
+using namespace hvr;
+
 std::string bench_scene_dir() {
     return std::string(PROJECT_SOURCE_DIR) + "/../shared/bench-scenes";
 }

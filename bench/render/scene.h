@@ -8,6 +8,8 @@
 #include "objects/objects.h"
 #include "render/view.h"
 
+using namespace hvr;
+
 struct BENCH_SCENE {
     OBJLIST list;
     std::vector<OBJECT*> objects;

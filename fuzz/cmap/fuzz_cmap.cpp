@@ -5,6 +5,8 @@
 
 #include "files/files.h"
 
+using namespace hvr;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) {
         return 0;

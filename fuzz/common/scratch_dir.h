@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+using namespace hvr;
+
 namespace fuzz_scratch {
 
 inline std::string& folder_path() {

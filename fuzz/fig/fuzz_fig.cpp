@@ -14,6 +14,8 @@
 #include "files/files.h"
 #include "math/tables.h"
 
+using namespace hvr;
+
 namespace {
 
 char scratch[] = "/tmp/fuzz_fig.XXXXXX";

@@ -9,6 +9,8 @@
 
 #include "host/input/key_script.h"
 
+using namespace hvr;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     key_step marker;

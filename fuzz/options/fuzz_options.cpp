@@ -12,6 +12,8 @@
 #include "host/input/key_script.h"
 #include "host/options.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr char script_text[] = "ab{Enter}{wait 20}{Shift+F1}";

@@ -11,6 +11,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int target_page = 1;

@@ -8,6 +8,8 @@
 
 #include "files/files.h"
 
+using namespace hvr;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const uint16_t map[4] = {0x1400, 0x14FF, 0x0F0F, 0xFFFF};
     if (size < 2) {

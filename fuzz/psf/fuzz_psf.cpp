@@ -13,6 +13,8 @@
 #include "fuzz/common/scratch_dir.h"
 #include "host/psf_font.h"
 
+using namespace hvr;
+
 namespace {
 
 // More than this is refused by the file reader before it is parsed.

@@ -12,6 +12,8 @@
 #include "fuzz/common/scratch_dir.h"
 #include "host/devices/sim_glove.h"
 
+using namespace hvr;
+
 namespace {
 
 bool in_range(const sim_glove_pose& p) {

@@ -8,6 +8,8 @@
 
 #include "host/input/terminal.h"
 
+using namespace hvr;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint16_t> whole;
     if (decode_terminal_keys(data, size, true, &whole) != size) {

@@ -7,6 +7,8 @@
 #include "host/devices/tracker.h"
 #include "host/host.h"
 
+namespace hvr {
+
 namespace {
 
 // Pan grows to the right of the picture's centre, tilt grows above it, so that moving
@@ -122,3 +124,5 @@ tracker_backend* make_common_tracker(const std::string& source, std::string* err
     }
     return nullptr;
 }
+
+}  // namespace hvr

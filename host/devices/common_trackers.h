@@ -7,6 +7,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 // A reading clamped to 0..255.
 uint8_t clamp_tracker_reading(long v);
 
@@ -16,3 +18,5 @@ bool parse_tracker_number(const std::string& s, long lo, long hi, long* out);
 // Makes "mouse", "sweep" or "fixed:PAN,TILT". Returns nullptr with *error empty when the
 // source is none of these, and nullptr with a message when its value is bad.
 tracker_backend* make_common_tracker(const std::string& source, std::string* error);
+
+}  // namespace hvr

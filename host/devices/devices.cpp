@@ -6,6 +6,8 @@
 #include "host/host.h"
 #include "pc/bgi.h"
 
+namespace hvr {
+
 void host_attach_devices(const host_config& config) {
     attach_tracker(config);
     host_attach_glove(config.glove, config.time_scale);
@@ -14,3 +16,5 @@ void host_attach_devices(const host_config& config) {
     bgi_set_graphics_available(config.display != display_choice::window || host_windowed());
     bgi_set_paced_presents(host_windowed() ? 70 : 0);
 }
+
+}  // namespace hvr

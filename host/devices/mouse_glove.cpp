@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <sstream>
 
+namespace hvr {
+
 namespace {
 
 // Picture pixel p of n as one of 256 steps from -128, so that the centre is 0.
@@ -78,3 +80,5 @@ std::unique_ptr<parallel_backend> make_mouse_glove(const std::string& settings, 
     }
     return std::make_unique<sim_glove>(std::move(options), sim_glove_steady_clock(time_scale));
 }
+
+}  // namespace hvr

@@ -19,6 +19,8 @@
 #include "host/input/pointer.h"
 #include "pc/backend.h"
 
+namespace hvr {
+
 inline constexpr int mouse_glove_z_step = 4;
 inline constexpr int mouse_glove_curled = 0xFF;
 inline constexpr int mouse_glove_rolled = 6;
@@ -43,3 +45,5 @@ bool mouse_glove_parse_settings(const std::string& settings, sim_glove_options* 
 // The link itself, on the PC's clock running `time_scale` times faster.
 std::unique_ptr<parallel_backend> make_mouse_glove(const std::string& settings, double time_scale,
                                                    std::string* error);
+
+}  // namespace hvr

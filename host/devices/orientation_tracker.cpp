@@ -5,6 +5,8 @@
 
 #include "host/devices/tracker.h"
 
+namespace hvr {
+
 double fold_degrees(double d) {
     if (!std::isfinite(d)) {
         return 0.0;
@@ -43,3 +45,5 @@ uint8_t orientation_tracker::read_channel(int channel) {
     }
     return static_cast<uint8_t>(opentrack_reading(fold_degrees(beta - rest_beta)));
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct orientation_tracker final : tracker_backend {
     // One orientation event in degrees: alpha (0..360, counter-clockwise seen from above,
     // NaN when the device has no compass) and beta (-180..180, growing as the top edge
@@ -25,3 +27,5 @@ struct orientation_tracker final : tracker_backend {
 
 // An angle difference folded into -180 .. 180 degrees.
 double fold_degrees(double d);
+
+}  // namespace hvr

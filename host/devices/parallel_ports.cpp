@@ -12,6 +12,8 @@
 #define PARALLEL_PORTS_AVAILABLE 0
 #endif
 
+namespace hvr {
+
 std::unique_ptr<parallel_ports> parallel_ports::open(uint16_t base, std::string* error) {
     char where[16];
     std::snprintf(where, sizeof where, "0x%X", base);
@@ -64,3 +66,5 @@ void parallel_ports::write_control(uint8_t value) {
     (void)value;
 #endif
 }
+
+}  // namespace hvr

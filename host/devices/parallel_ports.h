@@ -7,6 +7,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct parallel_ports final : parallel_backend {
     // Gains access to the three ports; null with a message for the user on failure.
     static std::unique_ptr<parallel_ports> open(uint16_t base, std::string* error);
@@ -23,3 +25,5 @@ struct parallel_ports final : parallel_backend {
     explicit parallel_ports(uint16_t base) : base_(base) {}
     uint16_t base_ = 0x378;
 };
+
+}  // namespace hvr

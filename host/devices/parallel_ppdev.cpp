@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace hvr {
+
 namespace {
 
 int ioctl_result(int rc) {
@@ -120,3 +122,5 @@ uint8_t parallel_ppdev::read_status() {
 void parallel_ppdev::write_control(uint8_t value) {
     io_.write_control(fd_, value);
 }
+
+}  // namespace hvr

@@ -9,6 +9,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 // The system calls the backend makes; each returns 0 or an errno value.
 struct ppdev_io {
     virtual ~ppdev_io() = default;
@@ -47,3 +49,5 @@ struct parallel_ppdev final : parallel_backend {
 
 // The message for a failed step of opening a ppdev port.
 std::string ppdev_error_message(const std::string& path, const char* step, int error);
+
+}  // namespace hvr

@@ -11,6 +11,8 @@
 #include "host/devices/sim_glove.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 bool parse_glove_link(const std::string& value, glove_link_choice* choice, std::string* error) {
     glove_link_choice c;
     const size_t colon = value.find(':');
@@ -118,3 +120,5 @@ void host_attach_glove(const std::string& value, double time_scale) {
     pc_set_parallel(link.get());
     attached.link = std::move(link);
 }
+
+}  // namespace hvr

@@ -7,6 +7,8 @@
 #include "host/devices/parallel_ppdev.h"
 #include "pc/backend.h"
 
+namespace hvr {
+
 // What a --glove value asks for.
 struct glove_link_choice {
     enum kind_t { automatic, ppdev, ports, sim, mouse, none } kind = automatic;
@@ -33,3 +35,5 @@ std::unique_ptr<parallel_backend> make_glove_link(const glove_link_choice& choic
 // reported on standard error and ends the program with status 2; the automatic choice
 // falls back to the simulated glove with a note.
 void host_attach_glove(const std::string& value, double time_scale);
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include "host/devices/serial_termios.h"
 #include "pc/pc.h"
 
+namespace hvr {
+
 namespace {
 
 std::unique_ptr<serial_termios> attached;
@@ -33,3 +35,5 @@ void host_attach_serial(const std::string& path) {
     pc_set_serial(attached.get());
     std::atexit(release_serial);
 }
+
+}  // namespace hvr

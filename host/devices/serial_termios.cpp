@@ -14,6 +14,8 @@
 #include <cstring>
 #include <thread>
 
+namespace hvr {
+
 namespace {
 
 struct system_modem_io final : serial_modem_io {
@@ -198,3 +200,5 @@ std::unique_ptr<serial_termios> open_serial_termios(const std::string& path, std
     return std::make_unique<serial_termios>(fd, path, std::move(messages),
                                             io != nullptr ? *io : serial_system_modem_io());
 }
+
+}  // namespace hvr

@@ -14,6 +14,8 @@
 
 struct termios;
 
+namespace hvr {
+
 // The two modem-line ioctls, replaceable so that tests can watch the lines. Each returns
 // 0, or -1 with errno set.
 struct serial_modem_io {
@@ -72,3 +74,5 @@ std::unique_ptr<serial_termios> open_serial_termios(const std::string& path, std
 // serial port until exit. An empty path does nothing; a device that cannot be opened is
 // reported on standard error and the port stays unconnected.
 void host_attach_serial(const std::string& path);
+
+}  // namespace hvr

@@ -9,6 +9,8 @@
 
 #include "host/input/script_file.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr uint64_t command_mask = (1ull << 56) - 1;
@@ -346,3 +348,5 @@ uint64_t sim_glove::packets_started() const {
     std::lock_guard<std::mutex> guard(lock_);
     return packets_;
 }
+
+}  // namespace hvr

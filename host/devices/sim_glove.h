@@ -12,6 +12,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 // One key frame of the glove's motion. Position, roll and fingers move in a straight
 // line from one key frame to the next; the keypad code holds until the next key frame.
 struct sim_glove_pose {
@@ -100,3 +102,5 @@ struct sim_glove final : parallel_backend {
     uint8_t packet_[9] = {};
     int packet_pos_ = 9;  // next byte of packet_ to send; 9: no packet in progress
 };
+
+}  // namespace hvr

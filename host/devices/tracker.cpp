@@ -20,6 +20,8 @@
 #include "host/devices/common_trackers.h"
 #include "host/host.h"
 
+namespace hvr {
+
 namespace {
 
 struct joystick_tracker : tracker_backend {
@@ -164,3 +166,5 @@ void attach_tracker(const host_config& config) {
     attached = tracker;
     pc_set_tracker(attached);
 }
+
+}  // namespace hvr

@@ -7,6 +7,8 @@
 #include "host/host.h"
 #include "pc/backend.h"
 
+namespace hvr {
+
 // Makes the source named by a --tracker value:
 //   mouse            the pointer over the window picture (x -> pan, y -> tilt)
 //   joystick[:N]     axes 0 (pan) and 1 (tilt) of SDL joystick N (default 0)
@@ -32,3 +34,5 @@ void sweep_reading(long step, int* pan, int* tilt);
 // with a window and the sweep without. A source that cannot start ends the program with
 // a message and status 2.
 void attach_tracker(const host_config& config);
+
+}  // namespace hvr

@@ -35,6 +35,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 host_config host_settings;
 
 namespace {
@@ -375,3 +377,5 @@ bool host_window_mouse(int* x, int* y, int* buttons) {
     *buttons = pointer.buttons;
     return true;
 }
+
+}  // namespace hvr

@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+namespace hvr {
+
 // clang-format off
 EM_JS(void, js_set_mode, (int width, int height), {
     if (Module.hvPage) { Module.hvPage.setMode(width, height); }
@@ -32,3 +34,5 @@ bool page_has_orientation() {
 double page_now_ms() {
     return emscripten_get_now();
 }
+
+}  // namespace hvr

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // The picture's size changed (0 x 0: text mode, the canvas gives way to a message).
 void page_set_mode(int width, int height);
 // Draws width x height RGBA pixels on the canvas; the page counts the frame (and keeps a
@@ -14,3 +16,5 @@ void page_draw(const uint32_t* rgba, int width, int height);
 bool page_has_orientation();
 // Milliseconds of the page's monotonic clock.
 double page_now_ms();
+
+}  // namespace hvr

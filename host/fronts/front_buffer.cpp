@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace hvr {
+
 void store_frame(front_picture* picture, const pc_frame& frame) {
     const int width = frame.pixels != nullptr ? std::max(frame.width, 0) : 0;
     const int height = frame.pixels != nullptr ? std::max(frame.height, 0) : 0;
@@ -24,3 +26,5 @@ void store_frame(front_picture* picture, const pc_frame& frame) {
     }
     ++picture->serial;
 }
+
+}  // namespace hvr

@@ -8,6 +8,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct front_picture {
     int width = 0;  // 0 in text mode
     int height = 0;
@@ -25,3 +27,5 @@ struct front_buffer {
 
 // Copies the frame into the picture (the caller holds the lock) and bumps its serial.
 void store_frame(front_picture* picture, const pc_frame& frame);
+
+}  // namespace hvr

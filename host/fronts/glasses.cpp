@@ -5,6 +5,8 @@
 
 #include "host/fronts/picture.h"
 
+namespace hvr {
+
 namespace {
 
 uint32_t rgba_word(uint8_t r, uint8_t g, uint8_t b) {
@@ -134,3 +136,5 @@ void glasses_restart(glasses_compositor* c) {
     c->shown[0] = false;
     c->shown[1] = false;
 }
+
+}  // namespace hvr

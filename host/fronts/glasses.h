@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace hvr {
+
 enum class glasses_mode { off, anaglyph, side_by_side, cross };
 
 // The option's words: "off", "anaglyph", "side-by-side", "cross".
@@ -56,3 +58,5 @@ bool glasses_eye_shown(glasses_compositor* c, eye which, const uint8_t* pixels,
 
 // The program stopped alternating: forget which eyes were shown.
 void glasses_restart(glasses_compositor* c);
+
+}  // namespace hvr

@@ -12,6 +12,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+namespace hvr {
+
 namespace {
 
 // Two new start addresses without a shutter opening between them: the program stopped
@@ -164,3 +166,5 @@ std::string glasses_unused_note(const glasses_front& g, const std::string& progr
     return "--glasses " + std::string(glasses_mode_name(g.compositor.mode)) + ": " + program +
            " never switched the stereo glasses between eye pages; its pages were shown as drawn";
 }
+
+}  // namespace hvr

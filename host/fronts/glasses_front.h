@@ -15,6 +15,8 @@
 #include "host/fronts/glasses.h"
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct glasses_front;
 
 struct glasses_display final : display_backend {
@@ -68,3 +70,5 @@ void glasses_detach(glasses_front* g);
 
 // For the end of a run: the message for a program that never switched eyes, else empty.
 std::string glasses_unused_note(const glasses_front& g, const std::string& program);
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace hvr {
+
 picture_area fit_4_3(int window_w, int window_h) {
     picture_area a;
     if (window_w <= 0 || window_h <= 0) {
@@ -47,3 +49,5 @@ bool window_to_picture(const picture_area& area, int wx, int wy, int pw, int ph,
     *py = static_cast<int>(std::clamp<int64_t>(y / area.h, 0, ph - 1));
     return true;
 }
+
+}  // namespace hvr

@@ -2,6 +2,8 @@
 // shows 320 x 200 and 640 x 480 alike on a 4:3 tube), and window points in mouse units.
 #pragma once
 
+namespace hvr {
+
 struct picture_area {
     int x = 0;
     int y = 0;
@@ -20,3 +22,5 @@ bool window_to_mouse(const picture_area& area, int wx, int wy, int* mx, int* my)
 // A window point as a pixel of a picture of pw x ph pixels shown in the area, clamped at
 // the edges. False when the area or the picture is empty.
 bool window_to_picture(const picture_area& area, int wx, int wy, int pw, int ph, int* px, int* py);
+
+}  // namespace hvr

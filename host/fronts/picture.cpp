@@ -5,6 +5,8 @@
 #include <bit>
 #include <cstring>
 
+namespace hvr {
+
 void build_rgba_table(const uint8_t (*palette)[3], int count, uint32_t table[256]) {
     for (int i = 0; i < 256; ++i) {
         uint8_t rgba[4] = {0, 0, 0, 255};
@@ -102,3 +104,5 @@ void convert_to_rgba(rgba_converter* c, const uint8_t* pixels, size_t count,
     }
     convert_pixels(c->pairs.data(), pixels, count, out);
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hvr {
+
 // One DAC component (6 bits; higher bits ignored) as 8 bits: v x 255 / 63 rounded.
 constexpr uint8_t dac_6_to_8(uint8_t v) {
     const unsigned c = v & 0x3Fu;
@@ -30,3 +32,5 @@ struct rgba_converter {
 // Converts `count` pixels with the given palette (as build_rgba_table) into `out`.
 void convert_to_rgba(rgba_converter* c, const uint8_t* pixels, size_t count,
                      const uint8_t (*palette)[3], int palette_size, uint32_t* out);
+
+}  // namespace hvr

@@ -10,6 +10,8 @@
 
 #include "host/fronts/picture.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr int max_side = 16384;
@@ -243,3 +245,5 @@ bool read_png(const std::string& path, png_picture* image, std::string* error) {
     std::fclose(file);
     return ok;
 }
+
+}  // namespace hvr

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace hvr {
+
 // Writes width x height index bytes with `palette_size` (1..256) DAC colours of 6-bit
 // components, each widened to 8 bits. False (and *error set) on failure.
 bool write_indexed_png(const std::string& path, const uint8_t* pixels, int width, int height,
@@ -28,3 +30,5 @@ struct png_picture {
 };
 
 bool read_png(const std::string& path, png_picture* image, std::string* error);
+
+}  // namespace hvr

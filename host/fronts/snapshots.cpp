@@ -5,6 +5,8 @@
 
 #include "host/fronts/png_file.h"
 
+namespace hvr {
+
 std::string snapshot_path(const std::string& dir, uint64_t n) {
     char name[40];
     std::snprintf(name, sizeof name, "frame-%05llu.png", static_cast<unsigned long long>(n));
@@ -39,3 +41,5 @@ std::string frames_not_written_text(uint64_t count, const std::string& dir) {
     }
     return std::to_string(count) + (count == 1 ? " frame" : " frames") + " not written to " + dir;
 }
+
+}  // namespace hvr

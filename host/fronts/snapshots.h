@@ -8,6 +8,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct snapshot_writer {
     std::string dir;  // empty: write nothing
     int every = 1;
@@ -25,3 +27,5 @@ std::string snapshot_path(const std::string& dir, uint64_t n);
 // The line that tells at exit how many frames due for dir were not written, e.g.
 // "3 frames not written to out"; empty when every one was.
 std::string frames_not_written_text(uint64_t count, const std::string& dir);
+
+}  // namespace hvr

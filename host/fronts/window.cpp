@@ -23,6 +23,8 @@
 #include "host/input/pointer.h"
 #include "pc/keymap.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr int refresh_hz = 70;
@@ -631,3 +633,5 @@ bool window_quit_requested() {
 uint64_t window_captures_not_written() {
     return state().captures_not_written.load();
 }
+
+}  // namespace hvr

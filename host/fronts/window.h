@@ -8,6 +8,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct window_options {
     std::string title;
     int scale = 3;
@@ -33,3 +35,5 @@ bool window_mouse(int* x, int* y, int* buttons);
 bool window_quit_requested();
 // Captures (--capture-window) that could not be written so far.
 uint64_t window_captures_not_written();
+
+}  // namespace hvr

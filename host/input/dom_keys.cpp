@@ -2,6 +2,8 @@
 // rest by table.
 #include "host/input/dom_keys.h"
 
+namespace hvr {
+
 namespace {
 
 struct named_usage {
@@ -84,3 +86,5 @@ int hid_usage_from_dom_code(std::string_view code) {
     }
     return 0;
 }
+
+}  // namespace hvr

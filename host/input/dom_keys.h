@@ -4,6 +4,10 @@
 
 #include <string_view>
 
+namespace hvr {
+
 // The HID usage of a key code name; 0 for names with no PC key (modifiers, media keys,
 // unknown names).
 int hid_usage_from_dom_code(std::string_view code);
+
+}  // namespace hvr

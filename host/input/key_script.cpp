@@ -6,6 +6,8 @@
 
 #include "host/input/pc_keys.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr uint32_t max_wait_ms = 600000;
@@ -282,3 +284,5 @@ bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::
     *steps = std::move(out);
     return true;
 }
+
+}  // namespace hvr

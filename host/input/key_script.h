@@ -23,6 +23,8 @@
 
 #include "host/input/pointer.h"
 
+namespace hvr {
+
 struct key_step {
     uint16_t key = 0;         // scan code x 256 + character; 0 for a pause or pointer step
     uint8_t shift_state = 0;  // BIOS shift bits held while the key is read
@@ -32,3 +34,5 @@ struct key_step {
 
 // Parses a script; false with *error saying where, and *steps untouched, on bad input.
 bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::string* error);
+
+}  // namespace hvr

@@ -3,6 +3,8 @@
 
 #include <cctype>
 
+namespace hvr {
+
 namespace {
 
 struct key_row {
@@ -194,3 +196,5 @@ bool pc_key_for_char(char c, uint8_t* scan, uint8_t* shift_state) {
     }
     return false;
 }
+
+}  // namespace hvr

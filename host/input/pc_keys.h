@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace hvr {
+
 // BIOS shift-state bits (int 0x16 function 2).
 constexpr uint8_t shift_right = 0x01;
 constexpr uint8_t shift_left = 0x02;
@@ -24,3 +26,5 @@ uint8_t pc_key_by_name(std::string_view name);
 // single key types (Ctrl characters other than Tab, Enter, Backspace, Esc are typed with
 // Ctrl held and reported that way in *shift_state).
 bool pc_key_for_char(char c, uint8_t* scan, uint8_t* shift_state);
+
+}  // namespace hvr

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
+namespace hvr {
+
 namespace {
 
 struct shared_pointer {
@@ -98,3 +100,5 @@ void pointer_play(const pointer_step& step, int width, int height) {
             break;
     }
 }
+
+}  // namespace hvr

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace hvr {
+
 // Button bits, as the PC's mouse driver numbers them.
 inline constexpr int pointer_left = 1;
 inline constexpr int pointer_right = 2;
@@ -53,3 +55,5 @@ struct pointer_step {
 
 // Plays a step; a position is taken in a picture of width x height pixels.
 void pointer_play(const pointer_step& step, int width, int height);
+
+}  // namespace hvr

@@ -1,6 +1,8 @@
 // The key-script pacing state machine.
 #include "host/input/script_feeder.h"
 
+namespace hvr {
+
 std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool shown,
                                     bool key_pending, int64_t now_ms) {
     if (f->key_out) {
@@ -55,3 +57,5 @@ std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool s
 bool script_done(const script_feeder& f) {
     return f.next >= f.steps.size() && !f.key_out;
 }
+
+}  // namespace hvr

@@ -12,6 +12,8 @@
 #include "host/input/key_script.h"
 #include "pc/backend.h"
 
+namespace hvr {
+
 struct script_feeder {
     std::vector<key_step> steps;
     size_t next = 0;
@@ -33,3 +35,5 @@ std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool s
 
 // True when every step has been typed.
 bool script_done(const script_feeder& f);
+
+}  // namespace hvr

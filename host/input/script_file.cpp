@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <utility>
 
+namespace hvr {
+
 script_file_status read_script_file(const std::string& path, std::string* text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -47,3 +49,5 @@ script_file_status read_script_file(const std::string& path, std::string* text) 
     }
     return status;
 }
+
+}  // namespace hvr

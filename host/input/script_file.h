@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <string>
 
+namespace hvr {
+
 // The most a script file may hold; "4 MiB" is how messages name it.
 inline constexpr size_t script_file_max_bytes = size_t{4} << 20;
 inline constexpr const char* script_file_limit_text = "4 MiB";
@@ -18,3 +20,5 @@ enum class script_file_status {
 
 // Reads the file at path into *text (left as it was unless ok).
 script_file_status read_script_file(const std::string& path, std::string* text);
+
+}  // namespace hvr

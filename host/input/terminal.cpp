@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace hvr {
+
 namespace {
 
 // The terminal's own mode and our raw mode, both set before raw_active becomes true;
@@ -183,3 +185,5 @@ void terminal_read_keys(std::vector<uint16_t>* keys) {
     }
     std::memcpy(pending, buffer + used, pending_count);
 }
+
+}  // namespace hvr

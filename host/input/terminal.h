@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace hvr {
+
 // Turns terminal input into PC key words: characters, Enter, Backspace, Esc and the
 // escape sequences of cursor, editing and function keys (with Shift/Ctrl/Alt
 // modifiers). Returns the number of bytes used; an escape sequence cut off at the end
@@ -23,3 +25,5 @@ bool terminal_raw_begin();
 void terminal_restore();
 // Reads what the terminal has typed so far without waiting, as PC key words.
 void terminal_read_keys(std::vector<uint16_t>* keys);
+
+}  // namespace hvr

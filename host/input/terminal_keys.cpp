@@ -6,6 +6,8 @@
 #include "host/input/pc_keys.h"
 #include "host/input/terminal.h"
 
+namespace hvr {
+
 namespace {
 
 constexpr uint8_t esc = 0x1B;
@@ -208,3 +210,5 @@ size_t decode_terminal_keys(const uint8_t* b, size_t count, bool final,
     }
     return count;
 }
+
+}  // namespace hvr

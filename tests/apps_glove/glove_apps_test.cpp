@@ -17,6 +17,8 @@
 
 #include "host/fronts/png_file.h"
 
+using namespace hvr;
+
 namespace {
 
 namespace fs = std::filesystem;

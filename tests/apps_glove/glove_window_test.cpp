@@ -17,6 +17,8 @@
 #include "tests/host/run_program.h"
 #include "tests/host/xvfb.h"
 
+using namespace hvr;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -10,6 +10,8 @@
 
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 GLOVE_DATA record(int x, int y, int z, int keys) {

@@ -10,6 +10,8 @@
 
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 class gloveview_parts : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "math/tables.h"
 #include "objects/objects.h"
 
+using namespace hvr;
+
 struct LitPolygon {
     VERTEX corner{};
     VERTEX* corners[1]{&corner};

@@ -8,6 +8,8 @@
 #include "colour_fixture.h"
 #include "math/tables.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int32_t one = 0x20000000;

@@ -7,6 +7,8 @@
 #include "colour/colour.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 using Rgb = std::array<uint8_t, 3>;

@@ -7,6 +7,8 @@
 #include "colour/colour.h"
 #include "colour_fixture.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int32_t one = 0x20000000;

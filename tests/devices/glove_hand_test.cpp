@@ -10,6 +10,8 @@
 #include "host/fronts/png_file.h"
 #include "tests/host/run_program.h"
 
+using namespace hvr;
+
 namespace {
 
 std::vector<std::vector<uint8_t>> frames_in(const std::string& dir) {

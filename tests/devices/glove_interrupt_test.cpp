@@ -12,6 +12,8 @@
 #include "host/devices/sim_glove.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 // The application's vector-8 routine: one sampling step, then the BIOS's own tick, which

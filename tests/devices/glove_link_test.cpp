@@ -12,6 +12,8 @@
 #include "tests/devices/port_tap.h"
 #include "tests/devices/test_glove.h"
 
+using namespace hvr;
+
 namespace {
 
 class GloveLink : public ::testing::Test {

@@ -10,6 +10,8 @@
 #include "pc/pc.h"
 #include "tests/devices/test_glove.h"
 
+using namespace hvr;
+
 namespace {
 
 class GloveSampler : public ::testing::Test {

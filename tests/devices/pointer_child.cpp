@@ -8,6 +8,8 @@
 #include "pc/pc.h"
 #include "tests/devices/pty_pair.h"
 
+using namespace hvr;
+
 int main() {
     pty_pair pty;
     if (!pty.ok()) {

@@ -7,6 +7,8 @@
 #include "pc/pc.h"
 #include "pc/recording.h"
 
+using namespace hvr;
+
 namespace {
 
 class Pointer : public ::testing::Test {

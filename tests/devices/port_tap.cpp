@@ -24,11 +24,11 @@ tap_state& tap() {
 
 }  // namespace
 
-// The mangled names of uint8_t inp(uint16_t) and void outp(uint16_t, uint8_t).
-extern "C" uint8_t __real__Z3inpt(uint16_t port);
-extern "C" void __real__Z4outpth(uint16_t port, uint8_t value);
+// The mangled names of uint8_t hvr::inp(uint16_t) and void hvr::outp(uint16_t, uint8_t).
+extern "C" uint8_t __real__ZN3hvr3inpEt(uint16_t port);
+extern "C" void __real__ZN3hvr4outpEth(uint16_t port, uint8_t value);
 
-extern "C" uint8_t __wrap__Z3inpt(uint16_t port) {
+extern "C" uint8_t __wrap__ZN3hvr3inpEt(uint16_t port) {
     tap_state& t = tap();
     {
         std::lock_guard<std::mutex> guard(t.lock);
@@ -42,7 +42,7 @@ extern "C" uint8_t __wrap__Z3inpt(uint16_t port) {
             ++t.waits;
         }
     }
-    uint8_t value = __real__Z3inpt(port);
+    uint8_t value = __real__ZN3hvr3inpEt(port);
     if (port != 0x40) {
         std::lock_guard<std::mutex> guard(t.lock);
         t.log.push_back(tap_event{'r', port, value, t.waits});
@@ -51,7 +51,7 @@ extern "C" uint8_t __wrap__Z3inpt(uint16_t port) {
     return value;
 }
 
-extern "C" void __wrap__Z4outpth(uint16_t port, uint8_t value) {
+extern "C" void __wrap__ZN3hvr4outpEth(uint16_t port, uint8_t value) {
     tap_state& t = tap();
     {
         std::lock_guard<std::mutex> guard(t.lock);
@@ -65,7 +65,7 @@ extern "C" void __wrap__Z4outpth(uint16_t port, uint8_t value) {
             return;
         }
     }
-    __real__Z4outpth(port, value);
+    __real__ZN3hvr4outpEth(port, value);
 }
 
 void tap_reset() {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+using namespace hvr;
+
 struct pty_pair {
     int master = -1;
     int slave = -1;

@@ -18,6 +18,8 @@
 #include "pc/pc.h"
 #include "tests/devices/pty_pair.h"
 
+using namespace hvr;
+
 namespace {
 
 struct recorded_messages {

@@ -10,6 +10,8 @@
 #include "pc/pc.h"
 #include "pc/recording.h"
 
+using namespace hvr;
+
 namespace {
 
 uint16_t crt_start() {

@@ -1,6 +1,8 @@
 // The scripted glove's wire behaviour.
 #include "tests/devices/test_glove.h"
 
+using namespace hvr;
+
 void test_glove::write_data(uint8_t value) {
     std::lock_guard<std::mutex> guard(lock_);
     ++writes_;

@@ -11,6 +11,8 @@
 
 #include "pc/backend.h"
 
+using namespace hvr;
+
 struct test_glove final : parallel_backend {
     static constexpr uint64_t kernel_command = 0x05C1080002FF01ull;
 

@@ -8,6 +8,8 @@
 
 #include "test_fill_fixture.h"
 
+using namespace hvr;
+
 namespace fill_test {
 namespace {
 

@@ -13,6 +13,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace fill_test {
 
 using Pixel = std::pair<int, int>;  // (x, y)

@@ -10,6 +10,8 @@
 #include "colour/colour.h"
 #include "test_fill_fixture.h"
 
+using namespace hvr;
+
 namespace fill_test {
 namespace {
 

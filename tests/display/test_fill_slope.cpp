@@ -6,6 +6,8 @@
 
 #include "display/fill_edge.h"
 
+using namespace hvr;
+
 namespace {
 
 int32_t divided_slope(int32_t dx, int32_t dy) {

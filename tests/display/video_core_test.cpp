@@ -4,6 +4,8 @@
 
 #include "video_fixture.h"
 
+using namespace hvr;
+
 TEST_F(VideoTest, ModeBuildsColourTableInEveryPlaneAndClearsPages) {
     for (int c = 0; c < 256; c++) {
         EXPECT_EQ(plane_word(0xFF00u + static_cast<uint32_t>(c)),

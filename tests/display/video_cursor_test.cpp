@@ -5,6 +5,8 @@
 
 #include "video_fixture.h"
 
+using namespace hvr;
+
 TEST_F(VideoTest, CursorNearTopLeftStartsArmsAtTheEdge) {
     fill_pattern(0, 1);
     auto before = page_image(0);

@@ -13,6 +13,9 @@
 #include "pc/vga.h"
 
 // The four planes of video memory at one byte offset, plane p in byte p.
+
+using namespace hvr;
+
 inline uint32_t plane_word(uint32_t offset) {
     return vga_plane_word(static_cast<uint16_t>(offset));
 }

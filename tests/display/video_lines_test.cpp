@@ -9,6 +9,8 @@
 
 #include "video_fixture.h"
 
+using namespace hvr;
+
 namespace {
 
 using PixelSet = std::set<std::pair<int, int>>;

@@ -12,6 +12,8 @@
 #include "display/pcx.h"
 #include "video_fixture.h"
 
+using namespace hvr;
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;

@@ -3,6 +3,8 @@
 
 #include "video_fixture.h"
 
+using namespace hvr;
+
 namespace {
 
 // Glyph bit for row r, column j (0 = leftmost) of character ch.

@@ -7,6 +7,8 @@
 #include "files/files.h"
 #include "tests/files/stream_helpers.h"
 
+using namespace hvr;
+
 namespace {
 
 std::vector<uint16_t> read_map(FILE* f, int max = COLORMAP_MAX) {

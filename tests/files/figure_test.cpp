@@ -10,6 +10,8 @@
 #include "math/tables.h"
 #include "tests/files/stream_helpers.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int32_t DEG = 65536;

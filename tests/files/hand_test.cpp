@@ -16,6 +16,8 @@
 #include "files/files.h"
 #include "math/tables.h"
 
+using namespace hvr;
+
 namespace {
 
 const char* const part_names[] = {"palm",   "thumb1",  "thumb2",  "thumb3",  "index1", "index2",

@@ -8,6 +8,8 @@
 #include "math/fixed.h"
 #include "tests/files/stream_helpers.h"
 
+using namespace hvr;
+
 namespace {
 
 class Plg : public ::testing::Test {

@@ -9,6 +9,9 @@
 #include "objects/objects.h"
 
 // A temporary stream holding text, positioned at its start (closed by the caller).
+
+using namespace hvr;
+
 inline FILE* stream_of(const std::string& text) {
     FILE* f = std::tmpfile();
     std::fwrite(text.data(), 1, text.size(), f);

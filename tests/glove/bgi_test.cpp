@@ -12,6 +12,8 @@
 #include "pc/bgi.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 struct recording_display final : display_backend {

@@ -11,6 +11,9 @@
 #include "pc/backend.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 class glove_driver : public ::testing::Test {

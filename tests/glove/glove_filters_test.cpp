@@ -5,6 +5,9 @@
 
 #include "glove/glove_internal.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 struct filter_case {

@@ -11,6 +11,8 @@
 #include "host/devices/parallel_select.h"
 #include "host/devices/sim_glove.h"
 
+using namespace hvr;
+
 namespace {
 
 struct fake_ppdev final : ppdev_io {

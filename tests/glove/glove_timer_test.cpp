@@ -15,6 +15,9 @@
 #include "pc/backend.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 constexpr double scale = 20.0;

@@ -1,6 +1,8 @@
 // Test helpers on the glove's wire.
 #include "glove_wire.h"
 
+using namespace hvr;
+
 void recording_port::write_data(uint8_t value) {
     {
         std::lock_guard<std::mutex> guard(lock_);

@@ -12,6 +12,9 @@
 // Answers each latch pulse with the next byte of `bytes` (0xFF when empty), shifting it
 // out on the clock like a glove, and records every value written to the data register.
 // When `forward` is set, everything goes to it instead and is only recorded here.
+
+using namespace hvr;
+
 struct recording_port final : parallel_backend {
     explicit recording_port(parallel_backend* forward = nullptr) : forward_(forward) {}
     void write_data(uint8_t value) override;

@@ -13,6 +13,9 @@
 #include "pc/backend.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+using namespace hvr::utility_glove;
+
 namespace {
 
 pointer_state at(int x, int y, int width, int height, int buttons = 0, bool shift = false,

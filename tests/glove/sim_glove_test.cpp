@@ -9,6 +9,8 @@
 
 #include "host/devices/sim_glove.h"
 
+using namespace hvr;
+
 namespace {
 
 struct manual_clock {

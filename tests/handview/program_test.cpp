@@ -13,6 +13,8 @@
 #include "host/fronts/png_file.h"
 #include "tests/handview/run_handview.h"
 
+using namespace hvr;
+
 namespace {
 
 std::string temp_dir(const char* stem) {

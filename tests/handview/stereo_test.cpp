@@ -14,6 +14,8 @@
 #include "tests/host/run_program.h"
 #include "tests/host/xvfb.h"
 
+using namespace hvr;
+
 namespace {
 
 const std::vector<std::string> headless = {"--display",     "headless",     "--tracker",

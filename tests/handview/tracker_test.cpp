@@ -12,6 +12,8 @@
 
 #include "host/devices/tracker.h"
 
+using namespace hvr;
+
 TEST(tracker, option_values_are_checked) {
     struct {
         const char* source;

@@ -15,6 +15,10 @@
 #include "pc/recording.h"
 #include "pc/vga.h"
 #include "render/render.h"
+#include "ui/popup.h"
+
+using namespace hvr;
+using namespace handview;
 
 namespace {
 

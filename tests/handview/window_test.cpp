@@ -12,6 +12,8 @@
 #include "tests/handview/run_handview.h"
 #include "tests/host/xvfb.h"
 
+using namespace hvr;
+
 namespace {
 
 // Pixels in the warm range of the hand's skin ramp (red over green over blue, bright).

@@ -8,6 +8,8 @@
 #include "pc/vga.h"
 #include "tests/host/pages.h"
 
+using namespace hvr;
+
 int main(int argc, char** argv) {
     host_init(argc, argv, "bgishow");
     std::vector<uint8_t> pixels(640 * 480);

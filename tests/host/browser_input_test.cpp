@@ -9,6 +9,8 @@
 #include "host/input/dom_keys.h"
 #include "pc/keymap.h"
 
+using namespace hvr;
+
 namespace {
 
 TEST(dom_keys, code_names_give_the_pc_keys_of_the_window) {

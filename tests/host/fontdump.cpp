@@ -4,6 +4,8 @@
 #include "host/host.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 int main(int argc, char** argv) {
     host_init(argc, argv, "fontdump");
     std::printf("%02X\n", bios_font_8x8()['A' * 8]);

@@ -26,6 +26,8 @@
 #include "pc/recording.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 // 6-bit DAC component to 8 bits and Rec. 601 luma, computed the long way.

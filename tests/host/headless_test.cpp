@@ -16,6 +16,8 @@
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"
 
+using namespace hvr;
+
 namespace {
 
 std::vector<std::string> files_in(const std::string& dir) {

@@ -7,6 +7,8 @@
 #include "host/input/key_script.h"
 #include "host/input/pc_keys.h"
 
+using namespace hvr;
+
 namespace {
 
 std::vector<key_step> parse_ok(const std::string& text) {

@@ -6,6 +6,8 @@
 #include "host/host.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 int main(int argc, char** argv) {
     host_init(argc, argv, "keyecho");
     const auto start = std::chrono::steady_clock::now();

@@ -6,6 +6,8 @@
 #include "host/host.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 int main(int argc, char** argv) {
     host_init(argc, argv, "keyframes");
     bios_set_mode(0x13);

@@ -6,6 +6,8 @@
 #include "host/host.h"
 #include "pc/pc.h"
 
+using namespace hvr;
+
 namespace {
 
 void leave() {

@@ -3,6 +3,8 @@
 
 #include "host/fronts/layout.h"
 
+using namespace hvr;
+
 namespace {
 
 TEST(HostLayout, LargestCentredFourByThree) {

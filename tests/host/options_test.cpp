@@ -8,6 +8,8 @@
 
 #include "host/options.h"
 
+using namespace hvr;
+
 namespace {
 
 struct parsed {

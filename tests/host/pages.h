@@ -5,6 +5,9 @@
 #include <cstdint>
 
 // Each page a different pattern, in its own range of colours.
+
+using namespace hvr;
+
 inline uint8_t page_pixel(int page, int x, int y) {
     switch (page) {
         case 0:

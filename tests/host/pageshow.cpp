@@ -6,6 +6,8 @@
 #include "pc/pc.h"
 #include "tests/host/pages.h"
 
+using namespace hvr;
+
 int main(int argc, char** argv) {
     host_init(argc, argv, "pageshow");
     bios_set_mode(0x13);

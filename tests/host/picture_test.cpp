@@ -7,6 +7,8 @@
 
 #include "host/fronts/picture.h"
 
+using namespace hvr;
+
 namespace {
 
 TEST(HostPicture, DacSixToEightBits) {

@@ -11,6 +11,8 @@
 #include "host/fronts/picture.h"
 #include "host/fronts/png_file.h"
 
+using namespace hvr;
+
 namespace {
 
 std::string temp_path(const char* name) {

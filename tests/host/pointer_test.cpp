@@ -4,6 +4,8 @@
 
 #include "host/input/pointer.h"
 
+using namespace hvr;
+
 namespace {
 
 class HostPointer : public ::testing::Test {

@@ -9,6 +9,8 @@
 
 #include "host/psf_font.h"
 
+using namespace hvr;
+
 namespace {
 
 // A font whose glyph n is eight bytes of value n ^ 0x5A.

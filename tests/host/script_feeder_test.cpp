@@ -7,6 +7,8 @@
 
 #include "host/input/script_feeder.h"
 
+using namespace hvr;
+
 namespace {
 
 script_feeder feeder_for(const char* script) {

@@ -6,6 +6,8 @@
 
 #include "host/input/terminal.h"
 
+using namespace hvr;
+
 namespace {
 
 std::vector<uint16_t> decode(const std::string& bytes, bool final, size_t* used = nullptr) {

@@ -29,6 +29,8 @@
 #include <X11/keysym.h>
 #endif
 
+using namespace hvr;
+
 namespace {
 
 // One Xvfb for the whole suite; every test skips when there is none.

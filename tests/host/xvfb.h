@@ -7,6 +7,7 @@
 #include <string>
 
 // The path of Xvfb on PATH, or "" when it is not installed.
+
 std::string find_xvfb();
 
 struct xvfb_server {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+using namespace hvr;
+
 namespace {
 
 constexpr int32_t kMax = std::numeric_limits<int32_t>::max();

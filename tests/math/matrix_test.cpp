@@ -9,6 +9,8 @@
 #include "math/fixed.h"
 #include "math/tables.h"
 
+using namespace hvr;
+
 namespace {
 
 using Rows = std::array<std::array<int32_t, 3>, 3>;

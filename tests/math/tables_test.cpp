@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace hvr;
+
 namespace {
 
 class Tables : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include "math/fixed.h"
 #include "math/tables.h"
 
+using namespace hvr;
+
 namespace {
 
 class Trig : public ::testing::Test {

@@ -6,6 +6,8 @@
 #include "math/matrix.h"
 #include "math/tables.h"
 
+using namespace hvr;
+
 namespace {
 
 TEST(Unfilled, TablesAreZero) {

@@ -8,6 +8,8 @@
 
 #include "objects/objects.h"
 
+using namespace hvr;
+
 namespace {
 
 int fail_countdown = -1;  // the allocation that fails: 0 = the next one; -1 = none

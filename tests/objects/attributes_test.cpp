@@ -8,6 +8,8 @@
 #include "objects/objects.h"
 #include "tests/objects/build_object.h"
 
+using namespace hvr;
+
 namespace {
 
 class Attributes : public ::testing::Test {

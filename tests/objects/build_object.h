@@ -7,6 +7,8 @@
 
 #include "objects/objects.h"
 
+using namespace hvr;
+
 struct PolyCorners {
     uint16_t color;
     std::vector<int16_t> corners;

@@ -9,6 +9,8 @@
 #include "objects/objects.h"
 #include "tests/objects/build_object.h"
 
+using namespace hvr;
+
 namespace {
 
 using Triple = std::array<int32_t, 3>;

@@ -6,6 +6,8 @@
 #include "objects/objects.h"
 #include "tests/objects/build_object.h"
 
+using namespace hvr;
+
 namespace {
 
 TEST(NewObj, StartsEmptyWithDefaults) {

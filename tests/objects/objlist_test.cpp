@@ -5,6 +5,8 @@
 
 #include "objects/objects.h"
 
+using namespace hvr;
+
 namespace {
 
 class ObjList : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "pc/recording.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 TEST(Font, PrintableCodesHaveDistinctGlyphsAndTheRestAreBlank) {

@@ -8,6 +8,8 @@
 #include "pc/pc.h"
 #include "pc/recording.h"
 
+using namespace hvr;
+
 namespace {
 
 class DevicesTest : public ::testing::Test {

@@ -12,6 +12,8 @@
 #include "pc/recording.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 void set_start(uint16_t s) {

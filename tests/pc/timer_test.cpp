@@ -11,6 +11,8 @@
 #include "pc/pc.h"
 #include "pc/timer.h"
 
+using namespace hvr;
+
 namespace {
 
 using clock_type = std::chrono::steady_clock;

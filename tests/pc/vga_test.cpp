@@ -9,6 +9,8 @@
 #include "pc/pc.h"
 #include "pc/vga.h"
 
+using namespace hvr;
+
 namespace {
 
 // The unchained 320 x 200 set-up as the display core makes it, by hand.

@@ -9,6 +9,8 @@
 #include "pc/pc.h"
 #include "pc/timer.h"
 
+using namespace hvr;
+
 namespace {
 
 // A host that sleeps for real and counts what it was asked to wait.

@@ -15,6 +15,8 @@
 #include "render/render.h"
 #include "render/view.h"
 
+using namespace hvr;
+
 namespace scene {
 
 // A camera at eye looking along +Z with an exact identity rotation (2^29 on the diagonal),

@@ -7,6 +7,8 @@
 #include "render/render.h"
 #include "render/view.h"
 
+using namespace hvr;
+
 namespace {
 
 class CameraTest : public ::testing::Test {

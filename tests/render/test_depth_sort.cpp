@@ -10,6 +10,8 @@
 
 #include "render/depth_sort.h"
 
+using namespace hvr;
+
 namespace {
 
 // The sort as first written, index by index: its steps define the order of equal keys.

@@ -16,6 +16,8 @@
 #include "render/frame.h"
 #include "scene_util.h"
 
+using namespace hvr;
+
 namespace {
 
 using scene::Point;

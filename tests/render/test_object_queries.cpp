@@ -6,6 +6,8 @@
 #include "objects/picking.h"
 #include "scene_util.h"
 
+using namespace hvr;
+
 namespace {
 
 using scene::make_object;

@@ -11,6 +11,8 @@
 #include "render/frame.h"
 #include "scene_util.h"
 
+using namespace hvr;
+
 namespace {
 
 using scene::exact_camera;

@@ -15,6 +15,8 @@
 #include "render/pick.h"
 #include "scene_util.h"
 
+using namespace hvr;
+
 namespace {
 
 struct Rng {

@@ -7,6 +7,8 @@
 #include "render/pick.h"
 #include "scene_util.h"
 
+using namespace hvr;
+
 namespace {
 
 using scene::exact_camera;

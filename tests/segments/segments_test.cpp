@@ -11,6 +11,8 @@
 #include "math/tables.h"
 #include "segments/segments.h"
 
+using namespace hvr;
+
 namespace {
 
 constexpr int32_t DEG = ANGLE_ONE_DEGREE;

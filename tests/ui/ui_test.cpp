@@ -15,6 +15,8 @@
 #include "ui/mouse.h"
 #include "ui/popup.h"
 
+using namespace hvr;
+
 namespace {
 
 std::deque<uint16_t> typed_keys;
@@ -96,6 +98,8 @@ class ui : public ::testing::Test {
 
 }  // namespace
 
+namespace hvr {
+
 uint16_t getkey() {
     if (typed_keys.empty()) {
         return 27;
@@ -104,6 +108,8 @@ uint16_t getkey() {
     typed_keys.pop_front();
     return k;
 }
+
+}  // namespace hvr
 
 // Runs first: the pointer has not been read yet in this process.
 TEST_F(ui, mouse_show_before_any_read_draws_at_the_centre) {
