@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/input/key_script.h"
+#include "pc/bios_keys.h"
 #include "host/input/pc_keys.h"
 
 using namespace hvr;
@@ -198,6 +199,37 @@ TEST(HostKeyScript, EveryPrintableCharacterHasAKey) {
         ASSERT_TRUE(pc_key_for_char(static_cast<char>(c), &scan, &shift)) << c;
         EXPECT_EQ(pc_key_word(scan, shift) & 0xFF, c) << c;
     }
+}
+
+// The named key codes are what the PC's keyboard hands out for those keys.
+TEST(HostKeyScript, NamedKeyCodesAreTheKeyboardsOwn) {
+    const struct {
+        const char* word;
+        uint16_t code;
+    } cases[] = {
+        {"{Esc}", BIOS_KEY_ESC},         {"{Enter}", BIOS_KEY_ENTER},
+        {"{Backspace}", BIOS_KEY_BACKSPACE}, {"{Tab}", BIOS_KEY_TAB},
+        {"{Space}", BIOS_KEY_SPACE},     {"{Up}", BIOS_KEY_UP},
+        {"{Down}", BIOS_KEY_DOWN},       {"{Left}", BIOS_KEY_LEFT},
+        {"{Right}", BIOS_KEY_RIGHT},     {"{Home}", BIOS_KEY_HOME},
+        {"{End}", BIOS_KEY_END},         {"{PgUp}", BIOS_KEY_PAGE_UP},
+        {"{PgDn}", BIOS_KEY_PAGE_DOWN},  {"{Ins}", BIOS_KEY_INSERT},
+        {"{Del}", BIOS_KEY_DELETE},      {"{F1}", BIOS_KEY_F1},
+        {"{F2}", BIOS_KEY_F2},           {"{F3}", BIOS_KEY_F3},
+        {"{F4}", BIOS_KEY_F4},           {"{F5}", BIOS_KEY_F5},
+        {"{F6}", BIOS_KEY_F6},           {"{F7}", BIOS_KEY_F7},
+        {"{F8}", BIOS_KEY_F8},           {"{F9}", BIOS_KEY_F9},
+        {"{F10}", BIOS_KEY_F10},
+    };
+    for (const auto& c : cases) {
+        std::vector<key_step> steps;
+        std::string error;
+        ASSERT_TRUE(parse_key_script(c.word, &steps, &error)) << c.word << ": " << error;
+        ASSERT_EQ(steps.size(), 1u) << c.word;
+        EXPECT_EQ(steps[0].key, c.code) << c.word;
+    }
+    EXPECT_EQ(bios_key_char(BIOS_KEY_ESC), 0x1B);
+    EXPECT_EQ(bios_key_scan(BIOS_KEY_F1), 0x3B);
 }
 
 }  // namespace
