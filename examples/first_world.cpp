@@ -8,6 +8,7 @@
 #include "files/files.h"      // load_plg
 #include "host/host.h"        // host_init, host_model_dir
 #include "objects/objects.h"  // new_obj, add_vertex, add_poly, compute_obj, new_objlist
+#include "pc/bios_keys.h"     // BIOS_KEY_ESC, BIOS_KEY_LEFT, ...
 #include "pc/pc.h"            // bios_read_key
 #include "render/render.h"    // setup_render, render, reset_render
 #include "render/view.h"      // VIEW, compute_view_factors
@@ -75,11 +76,11 @@ int main(int argc, char** argv) {
         set_vidpage(page, 0);
 
         const uint16_t key = bios_read_key();  // waits: scan code x 256 + character
-        if (key == 0x011B) {                   // Esc
+        if (key == BIOS_KEY_ESC) {
             break;
         }
-        eye.ex += key == 0x4D00 ? 200 : key == 0x4B00 ? -200 : 0;  // Right, Left
-        eye.ez += key == 0x4800 ? 200 : key == 0x5000 ? -200 : 0;  // Up, Down: on, back
+        eye.ex += key == BIOS_KEY_RIGHT ? 200 : key == BIOS_KEY_LEFT ? -200 : 0;
+        eye.ez += key == BIOS_KEY_UP ? 200 : key == BIOS_KEY_DOWN ? -200 : 0;  // on, back
     }
     exit_graphics();
     reset_render();
