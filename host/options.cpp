@@ -185,6 +185,11 @@ std::vector<std::string> parse_host_options(int argc, const char* const* argv,
             }
             value = argv[++i];
         }
+        // An empty path, script or source would silently stand for "not given".
+        if (o->kind == option_kind::text && value.empty()) {
+            messages.push_back("ignoring " + name + ": empty value " + o->value_name);
+            continue;
+        }
         std::string message = apply(*o, value, config);
         if (!message.empty()) {
             messages.push_back(std::move(message));

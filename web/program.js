@@ -15,13 +15,17 @@
   // Page settings that are not program options: capture=all|last keeps the frames read
   // back from the canvas (tests), buttons=1 shows the touch buttons on any screen.
   const pageOnly = new Set(['capture', 'buttons']);
+  // The program's options that take no value (?help is --help). Every other item is an
+  // option and its value, an empty value as an empty argument, so that it never takes
+  // the next option for its value.
+  const flags = new Set(['help', 'version', 'fullscreen']);
   const args = [];
   for (const [name, value] of params) {
     if (pageOnly.has(name)) {
       continue;
     }
     args.push('--' + name);
-    if (value !== '') {
+    if (!flags.has(name) || value !== '') {
       args.push(value);
     }
   }
@@ -65,46 +69,122 @@
   window.addEventListener('resize', layout);
   layout();
 
-  // The console: what the program writes, a character at a time, shown in batches.
-  let pendingOut = '';
-  let pendingErr = '';
-  function flushConsole() {
-    if (pendingOut !== '') {
-      consoleBox.append(document.createTextNode(pendingOut));
-      pendingOut = '';
+  // The console: the bytes the program writes, decoded as UTF-8 and shown in batches, so
+  // that its cost follows the text shown and not the number of writes. Each line of each
+  // stream is one node; the oldest lines go once the console holds more than
+  // consoleChars characters, and the part of a line past lineChars is left out, a mark
+  // at the line's end telling how much.
+  const consoleChars = 200000;
+  const lineChars = 20000;
+  function consoleStream(className) {
+    return { className: className, decoder: new TextDecoder('utf-8') };
+  }
+  const outStream = consoleStream('');
+  const errStream = consoleStream('err');
+  let pending = [];  // { stream, bytes } in the order written since the last batch
+  let lineLength = 0;  // characters shown of the last line
+  let lineCut = 0;  // characters left out of it
+  let lineNode = null;  // { stream, node, text } of the line still open
+  let shown = 0;  // characters in the console
+
+  function put(stream, code) {
+    if (code === null || code === undefined) {
+      return;
     }
-    if (pendingErr !== '') {
-      const span = document.createElement('span');
-      span.className = 'err';
-      span.textContent = pendingErr;
-      consoleBox.append(span);
-      pendingErr = '';
+    let last = pending[pending.length - 1];
+    if (last === undefined || last.stream !== stream) {
+      last = { stream: stream, bytes: [] };
+      pending.push(last);
+    }
+    last.bytes.push(code & 255);  // the file system hands over signed bytes
+  }
+  // A terminal would overwrite a line ended by a carriage return alone; the console
+  // starts a new line instead, so that a record printed over and over stays readable.
+  function outChar(code) {
+    put(outStream, code === 13 ? 10 : code);
+  }
+  function errChar(code) {
+    put(errStream, code);
+  }
+
+  function showText(stream, text) {
+    if (lineNode === null || lineNode.stream !== stream) {
+      const t = document.createTextNode('');
+      let node = t;
+      if (stream.className !== '') {
+        node = document.createElement('span');
+        node.className = stream.className;
+        node.append(t);
+      }
+      consoleBox.append(node);
+      lineNode = { stream: stream, node: node, text: t };
+    }
+    lineNode.text.appendData(text);
+    shown += text.length;
+  }
+  function endLine(stream) {
+    if (lineCut > 0) {
+      showText(stream, ' \u2026 (' + lineCut + ' more characters)');
+    }
+    lineLength = 0;
+    lineCut = 0;
+  }
+  function showLines(stream, text) {
+    let start = 0;
+    while (start < text.length) {
+      const nl = text.indexOf('\n', start);
+      let stop = nl < 0 ? text.length : nl;
+      const room = lineCut > 0 ? 0 : Math.max(lineChars - lineLength, 0);
+      if (stop - start > room) {
+        let keep = start + room;
+        const c = text.charCodeAt(keep - 1);
+        if (keep > start && c >= 0xd800 && c < 0xdc00) {
+          --keep;  // not half a character
+        }
+        lineCut += stop - keep;
+        stop = keep;
+      }
+      if (stop > start) {
+        showText(stream, text.slice(start, stop));
+        lineLength += stop - start;
+      }
+      if (nl < 0) {
+        return;
+      }
+      endLine(stream);
+      showText(stream, '\n');
+      lineNode = null;
+      start = nl + 1;
+    }
+  }
+
+  // At the program's end the streams' last incomplete characters are shown as such,
+  // and a cut line gets its mark.
+  function flushConsole(end) {
+    if (pending.length === 0 && !end) {
+      return;
+    }
+    for (const piece of pending) {
+      showLines(piece.stream, piece.stream.decoder.decode(new Uint8Array(piece.bytes),
+                                                          { stream: true }));
+    }
+    pending = [];
+    if (end === true) {
+      for (const stream of [outStream, errStream]) {
+        showLines(stream, stream.decoder.decode());
+      }
+      if (lineNode !== null) {
+        endLine(lineNode.stream);
+      }
+    }
+    while (shown > consoleChars && consoleBox.firstChild !== null &&
+           consoleBox.firstChild !== (lineNode && lineNode.node)) {
+      shown -= consoleBox.firstChild.textContent.length;
+      consoleBox.removeChild(consoleBox.firstChild);
     }
     consoleBox.scrollTop = consoleBox.scrollHeight;
   }
   setInterval(flushConsole, 100);
-  // A terminal would overwrite a line ended by a carriage return alone; the console
-  // starts a new line instead, so that a record printed over and over stays readable.
-  function outChar(code) {
-    if (code !== null && code !== undefined) {
-      pendingOut += code === 13 ? '\n' : String.fromCharCode(code);
-      if (pendingOut.length > 4096) {
-        flushConsole();
-      }
-    }
-  }
-  function errChar(code) {
-    if (code !== null && code !== undefined) {
-      pendingErr += String.fromCharCode(code);
-      flushConsole();
-    }
-  }
-  // Keeps the console to its last lines so that a long run does not fill the memory.
-  setInterval(function () {
-    while (consoleBox.childNodes.length > 400) {
-      consoleBox.removeChild(consoleBox.firstChild);
-    }
-  }, 1000);
 
   let ctx = null;
   let image = null;
@@ -148,7 +228,7 @@
   function ended(text) {
     hv.running = false;
     hv.ended = text;
-    flushConsole();
+    flushConsole(true);
     status.textContent = text;
     canvas.hidden = true;
     showMessage(text + '. Reload the page to start it again.');

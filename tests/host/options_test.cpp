@@ -154,6 +154,40 @@ TEST(HostOptions, BadValuesAreReportedAndIgnored) {
     }
 }
 
+// An empty value is one message and leaves what was set before; the next argument is
+// still an option of its own, never taken as the value.
+TEST(HostOptions, EmptyTextValuesAreReportedAndKeepTheEarlierValue) {
+    const struct {
+        const char* name;
+        const char* value_name;
+        std::string host_config::*field;
+    } cases[] = {
+        {"--snapshots", "DIR", &host_config::snapshots_dir},
+        {"--keys", "SCRIPT", &host_config::keys},
+        {"--font", "FILE", &host_config::font_file},
+        {"--tracker", "SOURCE", &host_config::tracker},
+        {"--glove", "LINK", &host_config::glove},
+        {"--serial", "PATH", &host_config::serial},
+        {"--capture-window", "DIR", &host_config::capture_dir},
+        {"--data", "DIR", &host_config::data_dir},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        for (const std::vector<std::string>& empty :
+             {std::vector<std::string>{name, ""}, std::vector<std::string>{name + "="}}) {
+            std::vector<std::string> args = {name, "before"};
+            args.insert(args.end(), empty.begin(), empty.end());
+            args.insert(args.end(), {"--scale", "5"});
+            const parsed p = parse(args);
+            SCOPED_TRACE(args[2]);
+            ASSERT_EQ(p.messages.size(), 1u);
+            EXPECT_EQ(p.messages[0], "ignoring " + name + ": empty value " + c.value_name);
+            EXPECT_EQ(p.config.*c.field, "before");
+            EXPECT_EQ(p.config.scale, 5);
+        }
+    }
+}
+
 TEST(HostOptions, UnknownArgumentsAreReportedAndSkipped) {
     const parsed p = parse({"hand.fig", "--scale", "4", "--bogus", "-x", "--bogus=1", ""});
     const std::vector<std::string> expected = {

@@ -390,6 +390,70 @@ class DataFolder(PageTest):
         self.assert_same_pictures(native, b.frames())
 
 
+class QueryAndConsole(PageTest):
+    def open_query(self, program, text):
+        b = self.browser
+        b.open('%s%s.html?%s&capture=all' % (self.base, program, text))
+        return b
+
+    def console_after_start(self, b):
+        self.assertTrue(b.wait_for(
+            'document.getElementById("console").textContent.includes("Thank You!")'))
+        return b.evaluate('document.getElementById("console").textContent')
+
+    def test_an_empty_value_is_an_empty_argument_never_the_next_option(self):
+        # The keys after an empty --data still end the program as natively.
+        options = ['--tracker', 'sweep', '--time-scale', '20', '--keys', 'txXqy']
+        status, _, native = run_native('handview', options, DATA)
+        self.assertEqual(status, 0)
+        b = self.open_query('handview', 'data=&keys=txXqy&tracker=sweep&time-scale=20')
+        self.assertEqual(b.evaluate('hv.args'), ['--data', ''] + options[4:] + options[:4])
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'handview ended with status 0')
+        self.assertEqual(self.console_after_start(b),
+                         'ignoring --data: empty value DIR\n' + STARTUP_TEXT)
+        self.assert_same_pictures(native, b.frames())
+
+        # An empty --keys types nothing and leaves the tracker after it to the tracker.
+        options = ['--tracker', 'fixed:200,200', '--time-scale', '20']
+        status, _, native = run_native('handview', options + ['--keys', '{wait 50}q{wait 50}y'],
+                                       DATA)
+        self.assertEqual(status, 0)
+        self.assertEqual(len(native), 4)  # cleared page twice, rest, quit question
+        b = self.open_query('handview', 'keys=&tracker=fixed:200,200&time-scale=20')
+        self.assertEqual(b.evaluate('hv.args'), ['--keys', ''] + options)
+        for count, key in ((3, 'q'), (4, 'y')):
+            self.assertTrue(b.wait_for('hv.frames >= %d' % count), 'no frame %d' % count)
+            b.key(key)
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'handview ended with status 0')
+        self.assertEqual(self.console_after_start(b),
+                         'ignoring --keys: empty value SCRIPT\n' + STARTUP_TEXT)
+        self.assert_same_pictures(native, b.frames())
+
+    def test_error_lines_show_as_utf8_whole_or_cut_with_a_mark_and_soon(self):
+        from urllib.parse import quote
+        keys = 'keys=txXqy&tracker=sweep&time-scale=20'
+        why = ': expected off, anaglyph, side-by-side or cross'
+        for value, whole in (('\u00e9t\u00e9', True), ('a' * 12000, True),
+                             ('b' * 30000, False)):
+            with self.subTest(value=value[:10], length=len(value)):
+                b = self.open_query('handview', 'glasses=%s&%s' % (quote(value), keys))
+                self.assertTrue(b.wait_for('hv.ended !== null', timeout=30), 'still running')
+                self.assertEqual(b.evaluate('hv.ended'), 'handview ended with status 0')
+                text = self.console_after_start(b)
+                line, rest = text.split('\n', 1)
+                self.assertEqual(rest, STARTUP_TEXT)
+                full = 'ignoring --glasses ' + value + why
+                if whole:
+                    self.assertEqual(line, full)
+                    continue
+                head, mark, cut = line.rpartition(' \u2026 (')
+                self.assertTrue(mark and cut.endswith(' more characters)'), line[-60:])
+                self.assertTrue(full.startswith(head) and head.startswith('ignoring --glasses b'))
+                self.assertEqual(len(head) + int(cut[:-len(' more characters)')]), len(full))
+
+
 def main():
     global SITE, NATIVE, DATA
     if len(sys.argv) < 4:
