@@ -36,17 +36,20 @@ const char* const pick_script =
 
 TEST(HostMouse, ScriptedClicksPickAnObjectAndChooseAMenuEntry) {
     const struct {
+        const char* label;
         std::vector<std::string> options;
     } cases[] = {
-        {{"--keys", pick_script}},
-        {{"--keys", pick_script, "--glove", "mouse", "--tracker", "mouse"}},
+        {"alone", {"--keys", pick_script}},
+        {"beside the mouse glove and tracker",
+         {"--keys", pick_script, "--glove", "mouse", "--tracker", "mouse"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.options.size());
+        SCOPED_TRACE(c.label);
         int status = 0;
         const std::string out = run_pickmenu(c.options, &status);
         EXPECT_EQ(out,
                   "mouse FFFF\n"
+                  "ready\n"
                   "nothing at 160 20\n"
                   "picked right at 250 100\n"
                   "chose Blue\n");
@@ -64,8 +67,8 @@ TEST(HostMouse, TheDriverAnswersWhenTheScriptPoints) {
         {{}, "mouse 0000\nno mouse\n"},
         {{"--keys", "q"}, "mouse 0000\nno mouse\n"},
         {{"--keys", "q", "--glove", "mouse", "--tracker", "mouse"}, "mouse 0000\nno mouse\n"},
-        {{"--keys", "{mouse 1 1}q"}, "mouse FFFF\nquit\n"},
-        {{"--keys", "{wait 10}q{wheel 1}"}, "mouse FFFF\nquit\n"},
+        {{"--keys", "{mouse 1 1}q"}, "mouse FFFF\nready\nquit\n"},
+        {{"--keys", "{wait 10}q{wheel 1}"}, "mouse FFFF\nready\nquit\n"},
     };
     for (const auto& c : cases) {
         const std::string keys = c.options.size() > 1 ? c.options[1] : "";

@@ -48,6 +48,29 @@ bool quit_key() {
     return key == 0x011B || (key & 0xFF) == 'q';
 }
 
+// Waits for a click on an object of the last frame and returns it; none when Esc or q
+// was typed first. A click is a button going down; the pick is where all are up again.
+OBJECT* wait_for_pick(int16_t* x, int16_t* y) {
+    for (;;) {
+        int16_t buttons = 0;
+        do {
+            if (quit_key()) {
+                return nullptr;
+            }
+            mouse_read(x, y, &buttons);
+        } while (buttons == 0);
+        while (buttons != 0) {
+            mouse_read(x, y, &buttons);
+        }
+        OBJECT* picked = where_screen_pt(nullptr, nullptr, *x, *y);
+        if (picked != nullptr) {
+            return picked;
+        }
+        std::printf("nothing at %d %d\n", *x, *y);
+        std::fflush(stdout);
+    }
+}
+
 }  // namespace
 
 // The menu reads only the mouse; nothing here asks for a text.
@@ -87,47 +110,32 @@ int main(int argc, char** argv) {
     render(world, &eye);
     set_vidpage(0, 0);
     mouse_show(0);
+    say("ready");
 
-    OBJECT* picked = nullptr;
     int16_t x = 0;
     int16_t y = 0;
-    int16_t buttons = 0;
-    while (picked == nullptr) {
-        // A click: a button goes down, and the pick is where all are up again.
-        do {
-            if (quit_key()) {
-                say("quit");
-                exit_graphics();
-                return 0;
-            }
-            mouse_read(&x, &y, &buttons);
-        } while (buttons == 0);
-        while (buttons != 0) {
-            mouse_read(&x, &y, &buttons);
-        }
-        picked = where_screen_pt(nullptr, nullptr, x, y);
-        if (picked == nullptr) {
-            std::printf("nothing at %d %d\n", x, y);
-            std::fflush(stdout);
-        }
-    }
-    char name[16];
-    int16_t nverts = 0;
-    int16_t npolys = 0;
-    get_obj_info(picked, &nverts, &npolys, name, 15);
-    std::printf("picked %s at %d %d\n", name, x, y);
-    std::fflush(stdout);
+    OBJECT* picked = wait_for_pick(&x, &y);
+    if (picked == nullptr) {
+        say("quit");
+    } else {
+        char name[16];
+        int16_t nverts = 0;
+        int16_t npolys = 0;
+        get_obj_info(picked, &nverts, &npolys, name, 15);
+        std::printf("picked %s at %d %d\n", name, x, y);
+        std::fflush(stdout);
 
-    highlight_obj(picked);
-    const int16_t page = mouse_hide();
-    clear_display(0);
-    set_drawpage(0);
-    render(world, &eye);
-    mouse_show(page);
-    const char* const items[] = {"Red", "Green", "Blue", nullptr};
-    const int choice = menu(items);
-    std::printf("chose %s\n", items[choice]);
-    std::fflush(stdout);
+        highlight_obj(picked);
+        const int16_t page = mouse_hide();
+        clear_display(0);
+        set_drawpage(0);
+        render(world, &eye);
+        mouse_show(page);
+        const char* const items[] = {"Red", "Green", "Blue", nullptr};
+        const int choice = menu(items);
+        std::printf("chose %s\n", items[choice]);
+        std::fflush(stdout);
+    }
 
     exit_graphics();
     reset_render();

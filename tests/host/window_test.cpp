@@ -351,7 +351,11 @@ TEST_F(HostWindow, TheMouseOverThePictureInDriverUnits) {
 // its third (rows 88..95 .. 104..111) chooses the third. The 960 x 720 window is 3 window
 // pixels a picture column and 3.6 a row.
 TEST_F(HostWindow, TheWindowsMouseAnswersThePickAndTheMenu) {
-    running_program p = start_program(PICKMENU, {"--display", "window"}, window_env());
+    // SDL drops a click that it takes in within 10 ms of the window gaining focus, as a
+    // click that only focuses it; these clicks may come that soon after the window shows.
+    std::vector<std::string> env = window_env();
+    env.push_back("SDL_MOUSE_FOCUS_CLICKTHROUGH=1");
+    running_program p = start_program(PICKMENU, {"--display", "window"}, env);
     ASSERT_GT(p.pid, 0);
     std::string line;
     ASSERT_TRUE(read_line(&p, &line, 10000));
@@ -360,6 +364,8 @@ TEST_F(HostWindow, TheWindowsMouseAnswersThePickAndTheMenu) {
     ASSERT_NE(x.d, nullptr);
     const Window w = wait_for_window(x.d, "pickmenu");
     ASSERT_NE(w, 0u) << "no window titled pickmenu";
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    ASSERT_EQ(line, "ready");  // the squares are drawn; the mouse is read from now on
     const struct {
         int press_x, press_y, release_x, release_y;
         const char* expected;
@@ -372,7 +378,7 @@ TEST_F(HostWindow, TheWindowsMouseAnswersThePickAndTheMenu) {
         send_button(x.d, w, c.press_x, c.press_y, true);
         XFlush(x.d);
         // Held as a hand holds it, so that the program sees the button down.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         send_motion(x.d, w, c.release_x, c.release_y);
         send_button(x.d, w, c.release_x, c.release_y, false);
         XFlush(x.d);
