@@ -94,7 +94,7 @@ struct host_input final : input_backend {
             const int64_t pc_ms = static_cast<int64_t>(static_cast<double>(now_ms) * scale);
             while (auto step = feed_script(&script, reason, shown, pending, pc_ms)) {
                 if (step->pointer.kind != pointer_step::none) {
-                    pointer_play(step->pointer, picture_width.load(), picture_height.load());
+                    play_pointer_step(step->pointer, picture_width.load(), picture_height.load());
                     continue;
                 }
                 pc_set_shift_state(step->shift_state);
@@ -249,6 +249,12 @@ void host_init(int argc, char** argv, const char* program_name) {
         }
     }
     pc_set_input(&in);
+    // The mouse driver answers when this front has a pointer: the window's mouse, or
+    // headless the key script's pointer steps. A run typed by keys alone has no mouse,
+    // so a program that tests for one falls back to its keys.
+    if (windowed.load() || script_moves_pointer(in.script.steps)) {
+        pc_mouse_update(true, 320, 100, 0);
+    }
     if (!host_settings.font_file.empty()) {
         uint8_t glyphs[font_8x8_bytes];
         std::memcpy(glyphs, bios_font_8x8(), sizeof glyphs);

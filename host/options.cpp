@@ -219,7 +219,8 @@ std::string host_usage(const char* program_name) {
     text +=
         "\nKey scripts: plain characters, {Enter}, {Esc}, {F1}..{F12}, {Left}, {Shift+F1},\n"
         "{wait 500} (next key half a second later), pointer steps {mouse X Y}, {wheel N},\n"
-        "{button left|right|middle down|up}; see host/README.md.\n"
+        "{button left|right|middle down|up} (the PC's mouse and the mouse glove's pointer;\n"
+        "a script with one gives a headless run a mouse); see host/README.md.\n"
         "\nThe mouse glove (--glove mouse) follows the pointer:\n"
         "  pointer over the picture   x and y (centre 0; the picture spans -128 to 127)\n"
         "  wheel                      z, 4 a notch (towards you: nearer)\n"

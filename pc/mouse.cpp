@@ -44,7 +44,10 @@ void pc_mouse_update(bool attached, int x, int y, int buttons) {
 }
 
 uint16_t mouse_reset(int* buttons) {
-    pc_internal::input().pump(pump_reason::key_poll);
+    // The reset asks about the hardware, not for input: the host gets its turn, but a
+    // key script does not start here (its pointer steps would land before the program
+    // has a picture to point at).
+    pc_internal::input().pump(pump_reason::device_poll);
     pc_internal::mouse_state& m = pc_internal::ms();
     std::lock_guard<std::mutex> guard(m.lock);
     if (buttons != nullptr) {

@@ -7,8 +7,10 @@
 
 namespace hvr {
 
-// Supplied by the application: waits for a key and returns its character code, or
-// scan code x 256 (plus 1 with shift held) for a key without one.
+// Supplied by the application, which defines it in the toolkit's namespace
+// (`uint16_t hvr::getkey() { ... }`): waits for a key and returns its character code, or
+// scan code x 256 (plus 1 with shift held) for a key without one. The pop-ups that read
+// the keyboard (the prompt, the message waiting for a key) call it.
 uint16_t getkey();
 
 // Draws the panel for a text area of w x h pixels; stores the text origin in x, y.

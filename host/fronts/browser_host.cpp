@@ -111,7 +111,7 @@ struct page_input final : input_backend {
             while (auto step =
                        feed_script(&script, reason, shown, pending, static_cast<int64_t>(pc_ms))) {
                 if (step->pointer.kind != pointer_step::none) {
-                    pointer_play(step->pointer, mode_width, mode_height);
+                    play_pointer_step(step->pointer, mode_width, mode_height);
                     continue;
                 }
                 pc_set_shift_state(step->shift_state);
@@ -348,6 +348,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     last_turn_ms = page_now_ms();
     pc_set_display(&display());
     pc_set_input(&in);
+    pc_mouse_update(true, 320, 100, 0);  // the page's pointer is the mouse from the start
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, key_down);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, key_up);
     emscripten_set_deviceorientation_callback(nullptr, EM_TRUE, orientation_event);

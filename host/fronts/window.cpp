@@ -134,8 +134,9 @@ void close_window(sdl_view* v) {
         v->window = nullptr;
     }
     window_state& s = state();
-    if (s.open.exchange(false)) {
-        pc_mouse_update(false, s.mouse_x.load(), s.mouse_y.load(), 0);
+    // The mouse stays (the driver answers in text mode too); buttons held are let go.
+    if (s.open.exchange(false) && s.mouse_buttons.exchange(0) != 0) {
+        pc_mouse_update(true, s.mouse_x.load(), s.mouse_y.load(), 0);
     }
 }
 
@@ -165,7 +166,6 @@ bool open_window(sdl_view* v, int width) {
     v->targets = SDL_GetRendererInfo(v->renderer, &info) == 0 &&
                  (info.flags & SDL_RENDERER_TARGETTEXTURE) != 0;
     s.open.store(true);
-    pc_mouse_update(true, s.mouse_x.load(), s.mouse_y.load(), 0);
     return true;
 }
 

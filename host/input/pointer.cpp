@@ -65,6 +65,16 @@ pointer_state pointer_now() {
     return p.state;
 }
 
+void pointer_driver_position(const pointer_state& p, int* x, int* y) {
+    if (p.width <= 0 || p.height <= 0) {
+        *x = 320;
+        *y = 100;
+        return;
+    }
+    *x = static_cast<int>(static_cast<int64_t>(p.x) * 640 / p.width);
+    *y = static_cast<int>(static_cast<int64_t>(p.y) * 200 / p.height);
+}
+
 void pointer_reset() {
     shared_pointer& p = shared();
     std::lock_guard<std::mutex> guard(p.lock);

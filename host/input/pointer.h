@@ -36,6 +36,9 @@ void pointer_press(int button, bool down);
 void pointer_set_modifiers(bool shift, bool ctrl);
 
 pointer_state pointer_now();
+// The pointer's place in the PC's mouse-driver units: the picture it is in spans x 0..639
+// and y 0..199 whatever its size (the centre, 320 x 100, before any position).
+void pointer_driver_position(const pointer_state& p, int* x, int* y);
 // Back to the start state (tests).
 void pointer_reset();
 

@@ -58,4 +58,22 @@ bool script_done(const script_feeder& f) {
     return f.next >= f.steps.size() && !f.key_out;
 }
 
+bool script_moves_pointer(const std::vector<key_step>& steps) {
+    for (const key_step& step : steps) {
+        if (step.pointer.kind != pointer_step::none) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void play_pointer_step(const pointer_step& step, int width, int height) {
+    pointer_play(step, width, height);
+    const pointer_state p = pointer_now();
+    int x = 0;
+    int y = 0;
+    pointer_driver_position(p, &x, &y);
+    pc_mouse_update(true, x, y, p.buttons);
+}
+
 }  // namespace hvr

@@ -3,6 +3,7 @@
 // a script drives a program frame by frame however fast the machine is. A program that
 // reads a key and then neither shows nor waits gets the next one after `stall_ms`.
 // Pointer steps are paced like keys but need no reading: the steps after one follow at once.
+// They move the live pointer and the PC's mouse driver alike.
 #pragma once
 
 #include <cstdint>
@@ -35,5 +36,13 @@ std::optional<key_step> feed_script(script_feeder* f, pump_reason reason, bool s
 
 // True when every step has been typed.
 bool script_done(const script_feeder& f);
+
+// True when the script has a pointer step: then a headless run has a mouse.
+bool script_moves_pointer(const std::vector<key_step>& steps);
+
+// Plays a pointer step of a script on the live pointer (a position taken in a picture of
+// width x height pixels) and hands the live pointer's position and buttons to the PC's
+// mouse driver, so that a program reading the mouse sees the step as the mouse glove does.
+void play_pointer_step(const pointer_step& step, int width, int height);
 
 }  // namespace hvr

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/input/script_feeder.h"
+#include "pc/pc.h"
 
 using namespace hvr;
 
@@ -97,6 +98,45 @@ TEST(HostScriptFeeder, PointerStepsArePacedLikeKeysButNeedNoReading) {
     EXPECT_EQ(next(pump_reason::key_poll, false, false, 103), -pointer_step::wheel);
     EXPECT_EQ(next(pump_reason::key_poll, false, false, 103), 0x3062) << "no read awaited";
     EXPECT_TRUE(f.key_out);
+}
+
+// A script's pointer steps reach the PC's mouse driver: the picture they are placed in
+// spans the driver's 640 x 200 units, and its buttons are the live pointer's.
+TEST(HostScriptFeeder, PointerStepsMoveAndPressTheMouseDriver) {
+    pc_reset();
+    pointer_reset();
+    pc_mouse_update(false, 0, 0, 0);
+    std::vector<key_step> steps;
+    std::string error;
+    ASSERT_TRUE(
+        parse_key_script("{button left down}{mouse 100 60}{button right down}"
+                         "{mouse 4095 4095}{button left up}{wheel 2}{mouse 320 240}"
+                         "{mouse 639 479}{button right up}{mouse 3 5}",
+                         &steps, &error))
+        << error;
+    const struct {
+        int width, height;  // the picture the step is placed in
+        int x, y, buttons;  // the driver's status after it
+    } expected[] = {
+        {320, 200, 320, 100, 1},  // no position yet: the middle
+        {320, 200, 200, 60, 1},  {320, 200, 200, 60, 3},  {320, 200, 638, 199, 3},
+        {320, 200, 638, 199, 2}, {320, 200, 638, 199, 2}, {640, 480, 320, 100, 2},
+        {640, 480, 639, 199, 2}, {640, 480, 639, 199, 0}, {640, 480, 3, 2, 0},
+    };
+    ASSERT_EQ(steps.size(), std::size(expected));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        play_pointer_step(steps[i].pointer, expected[i].width, expected[i].height);
+        int x = -1;
+        int y = -1;
+        int buttons = -1;
+        mouse_status(&x, &y, &buttons);
+        EXPECT_EQ(x, expected[i].x) << "step " << i;
+        EXPECT_EQ(y, expected[i].y) << "step " << i;
+        EXPECT_EQ(buttons, expected[i].buttons) << "step " << i;
+    }
+    int buttons = 0;
+    EXPECT_EQ(mouse_reset(&buttons), 0xFFFF);  // a pointer step brings the mouse
+    pointer_reset();
 }
 
 TEST(HostScriptFeeder, ShiftStateTravelsWithTheKey) {

@@ -221,6 +221,22 @@ void send_motion(Display* d, Window w, int x, int y) {
     XSendEvent(d, w, True, PointerMotionMask, &ev);
 }
 
+void send_button(Display* d, Window w, int x, int y, bool down) {
+    XEvent ev;
+    std::memset(&ev, 0, sizeof ev);
+    ev.xbutton.type = down ? ButtonPress : ButtonRelease;
+    ev.xbutton.display = d;
+    ev.xbutton.window = w;
+    ev.xbutton.root = DefaultRootWindow(d);
+    ev.xbutton.time = CurrentTime;
+    ev.xbutton.same_screen = True;
+    ev.xbutton.x = x;
+    ev.xbutton.y = y;
+    ev.xbutton.button = Button1;
+    ev.xbutton.state = down ? 0 : Button1Mask;
+    XSendEvent(d, w, True, down ? ButtonPressMask : ButtonReleaseMask, &ev);
+}
+
 // Windows come and go while the test looks through them (SDL's probe window): an error
 // about a window that has just gone is no failure.
 int ignore_x_error(Display*, XErrorEvent*) {
@@ -329,6 +345,48 @@ TEST_F(HostWindow, TheMouseOverThePictureInDriverUnits) {
     EXPECT_TRUE(read_line(&p, &line, 10000));
     EXPECT_TRUE(read_line(&p, &line, 10000));
     EXPECT_EQ(line, "exit handler");
+    EXPECT_EQ(finish_program(&p, 10000), 0);
+}
+
+// A program that tests for a mouse before it enters graphics mode finds the window's; a
+// click on the right square picks it, and a press on the menu's first entry released on
+// its third (rows 88..95 .. 104..111) chooses the third. The 960 x 720 window is 3 window
+// pixels a picture column and 3.6 a row.
+TEST_F(HostWindow, TheWindowsMouseAnswersThePickAndTheMenu) {
+    // SDL drops a click that it takes in within 10 ms of the window gaining focus, as a
+    // click that only focuses it; these clicks may come that soon after the window shows.
+    std::vector<std::string> env = window_env();
+    env.push_back("SDL_MOUSE_FOCUS_CLICKTHROUGH=1");
+    running_program p = start_program(PICKMENU, {"--display", "window"}, env);
+    ASSERT_GT(p.pid, 0);
+    std::string line;
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    ASSERT_EQ(line, "mouse FFFF");
+    x_connection x(server->display);
+    ASSERT_NE(x.d, nullptr);
+    const Window w = wait_for_window(x.d, "pickmenu");
+    ASSERT_NE(w, 0u) << "no window titled pickmenu";
+    ASSERT_TRUE(read_line(&p, &line, 10000));
+    ASSERT_EQ(line, "ready");  // the squares are drawn; the mouse is read from now on
+    const struct {
+        int press_x, press_y, release_x, release_y;
+        const char* expected;
+    } clicks[] = {
+        {750, 360, 750, 360, "picked right at 250 100"},
+        {480, 324, 480, 382, "chose Blue"},
+    };
+    for (const auto& c : clicks) {
+        send_motion(x.d, w, c.press_x, c.press_y);
+        send_button(x.d, w, c.press_x, c.press_y, true);
+        XFlush(x.d);
+        // Held as a hand holds it, so that the program sees the button down.
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        send_motion(x.d, w, c.release_x, c.release_y);
+        send_button(x.d, w, c.release_x, c.release_y, false);
+        XFlush(x.d);
+        ASSERT_TRUE(read_line(&p, &line, 10000)) << c.expected;
+        EXPECT_EQ(line, c.expected);
+    }
     EXPECT_EQ(finish_program(&p, 10000), 0);
 }
 
