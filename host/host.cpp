@@ -126,24 +126,36 @@ host_input& input() {
     return i;
 }
 
+// A folder for frames (--snapshots, --capture-window) could not be made.
+bool frame_dir_failed = false;
+
 // Frames due that could not be written, told once at the end (the first failure was
-// reported when it happened).
-void report_frames_not_written() {
-    const std::string lines[] = {
-        frames_not_written_text(headless().writer.not_written, headless().writer.dir),
-        frames_not_written_text(window_captures_not_written(), host_settings.capture_dir)};
+// reported when it happened). True when frames asked for were lost.
+bool report_frames_not_written() {
+    const uint64_t counts[] = {headless().writer.not_written, window_captures_not_written()};
+    const std::string lines[] = {frames_not_written_text(counts[0], headless().writer.dir),
+                                 frames_not_written_text(counts[1], host_settings.capture_dir)};
     for (const std::string& line : lines) {
         if (!line.empty()) {
             std::fprintf(stderr, "%s\n", line.c_str());
         }
     }
+    return frame_dir_failed || counts[0] != 0 || counts[1] != 0;
 }
 
-void host_shutdown() {
+// Runs at exit with the program's status, after the program's own exit handlers. A run
+// that lost frames it was asked for has failed even when the program itself succeeded:
+// the status becomes frames_lost_status. That takes ending the process here, which
+// leaves out the exit handlers registered before host_init (the static objects'
+// destructors), so the output streams are flushed first.
+void host_shutdown(int status, void*) {
     host_report_glasses();
     window_stop();
     terminal_restore();
-    report_frames_not_written();
+    if (report_frames_not_written() && status == 0) {
+        std::fflush(nullptr);
+        std::_Exit(frames_lost_status);
+    }
 }
 
 // Creates a folder that frames go into; false (reported) when it cannot be made.
@@ -153,6 +165,7 @@ bool make_frame_dir(const std::string& dir) {
     if (ec) {
         std::fprintf(stderr, "cannot create %s: %s: no frames written\n", dir.c_str(),
                      ec.message().c_str());
+        frame_dir_failed = true;
         return false;
     }
     return true;
@@ -208,7 +221,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     int my = 0;
     int mb = 0;
     mouse_status(&mx, &my, &mb);
-    std::atexit(host_shutdown);
+    on_exit(host_shutdown, nullptr);
 
     host_input& in = input();
     in.has_script = host_read_key_script(host_settings.keys, &in.script.steps);

@@ -31,6 +31,11 @@ struct host_config {
     bool version = false;
 };
 
+// The exit status of a run that lost frames it was asked to write (--snapshots,
+// --capture-window: a folder that cannot be made, frames that cannot be written) where
+// the program would have ended with 0; a program's own failure status stands.
+constexpr int frames_lost_status = 4;
+
 // The configuration in force, valid after host_init.
 extern host_config host_settings;
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/fronts/frame_file.h"
 #include "host/fronts/picture.h"
 
 namespace hvr {
@@ -60,26 +61,21 @@ bool write_file(std::FILE* file, int width, int height, int color_type, const pn
     return true;
 }
 
+// Through a temporary file beside `path`: the final name holds a whole file or none.
 bool write_rows(const std::string& path, int width, int height, int color_type,
                 const png_color* palette, int palette_size, const std::vector<png_bytep>& rows,
                 std::string* error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        *error = "cannot create " + path + ": " + std::strerror(errno);
+    frame_file file;
+    if (!frame_file_open(path, &file, error)) {
         return false;
     }
     png_errors errors;
-    bool ok =
-        write_file(file, width, height, color_type, palette, palette_size, rows.data(), &errors);
-    if (std::fclose(file) != 0 && ok) {
-        std::snprintf(errors.message, sizeof errors.message, "%s", std::strerror(errno));
-        ok = false;
-    }
+    const bool ok = write_file(file.file, width, height, color_type, palette, palette_size,
+                               rows.data(), &errors);
     if (!ok) {
         *error = "cannot write " + path + ": " + errors.message;
-        std::remove(path.c_str());
     }
-    return ok;
+    return frame_file_finish(&file, ok, error);
 }
 
 bool bad_size(int width, int height, std::string* error) {

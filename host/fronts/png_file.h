@@ -1,6 +1,8 @@
 // PNG files of pictures: 8-bit indexed with the palette (snapshots, screenshots: the
 // file holds exactly the page's bytes), 8-bit RGB (what a window showed), and reading
-// both back (tests compare frames with them).
+// both back (tests compare frames with them). A file is written under a temporary name
+// beside its own and renamed into place when whole (frame_file.h); a final name that is
+// not a regular file (a link, a FIFO) is refused.
 #pragma once
 
 #include <array>

@@ -4,6 +4,7 @@
 #include "host/fronts/window.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -239,7 +240,9 @@ void screenshot() {
         char name[32];
         std::snprintf(name, sizeof name, "-%04d.png", n);
         path = s.options.screenshot_prefix + name;
-        if (access(path.c_str(), F_OK) != 0) {
+        // Anything under the name, a dangling link too, takes it.
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0) {
             break;
         }
     }

@@ -1,11 +1,13 @@
 // Whole programs on the headless host: the four pages of host_pageshow as PNG frames,
 // and a key script typed into host_keyecho.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -87,8 +89,12 @@ size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The status of a run that lost frames it was asked for (README).
+constexpr int frames_lost_status = 4;
+
 // A frame that cannot be written is reported when the first one fails, and at exit the
-// count of those not written; the others are written all the same.
+// count of those not written; the others are written all the same, and the run has
+// failed.
 TEST(HostHeadless, FramesNotWrittenAreReportedOnceAndCounted) {
     const std::string dir = make_temp_dir("host-unwritten");
     ASSERT_FALSE(dir.empty());
@@ -97,8 +103,9 @@ TEST(HostHeadless, FramesNotWrittenAreReportedOnceAndCounted) {
     std::string err;
     const program_result r =
         run_program(PAGESHOW, {"--display", "headless", "--snapshots", dir}, {}, &err);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(count_of(err, "cannot create " + dir + "/frame-00000.png"), 1u) << err;
+    EXPECT_EQ(r.status, frames_lost_status);
+    EXPECT_EQ(count_of(err, "refusing to write " + dir + "/frame-00000.png: it is a folder"), 1u)
+        << err;
     EXPECT_EQ(count_of(err, "frame-00002.png"), 0u) << err;
     EXPECT_EQ(count_of(err, "\n2 frames not written to " + dir + "\n"), 1u) << err;
     expect_page_frame(dir + "/frame-00001.png", 1);
@@ -106,7 +113,46 @@ TEST(HostHeadless, FramesNotWrittenAreReportedOnceAndCounted) {
     remove_dir(dir);
 }
 
-// A folder that cannot be made is said once, and nothing more is said about frames.
+// A link or a FIFO planted under a frame's name in the folder (one that others may write
+// in) is neither followed nor waited on: it is refused, its target keeps its bytes, and
+// the run ends, failed, with the other frames whole and no temporary file left.
+TEST(HostHeadless, PlantedLinksAndFifosAreRefused) {
+    const std::string dir = make_temp_dir("host-planted");
+    ASSERT_FALSE(dir.empty());
+    const std::string frames = dir + "/frames";
+    std::filesystem::create_directory(frames);
+    std::ofstream(dir + "/precious") << "not a frame";
+    std::filesystem::create_symlink(dir + "/precious", frames + "/frame-00001.png");
+    ASSERT_EQ(mkfifo((frames + "/frame-00002.png").c_str(), 0600), 0);
+    const std::string err_path = dir + "/err";
+    running_program p =
+        start_program(PAGESHOW, {"--display", "headless", "--snapshots", frames}, {}, err_path);
+    ASSERT_GT(p.pid, 0);
+    EXPECT_EQ(finish_program(&p, 30000), frames_lost_status);
+    std::ifstream err_in(err_path);
+    const std::string err((std::istreambuf_iterator<char>(err_in)),
+                          std::istreambuf_iterator<char>());
+    EXPECT_EQ(count_of(err, "refusing to write " + frames +
+                                "/frame-00001.png: it is a symbolic link, not a regular file\n"),
+              1u)
+        << err;
+    EXPECT_EQ(count_of(err, "\n2 frames not written to " + frames + "\n"), 1u) << err;
+    std::ifstream precious(dir + "/precious");
+    std::string kept;
+    std::getline(precious, kept);
+    EXPECT_EQ(kept, "not a frame");
+    EXPECT_TRUE(std::filesystem::is_symlink(frames + "/frame-00001.png"));
+    EXPECT_TRUE(std::filesystem::is_fifo(frames + "/frame-00002.png"));
+    const std::vector<std::string> expected = {"frame-00000.png", "frame-00001.png",
+                                               "frame-00002.png", "frame-00003.png"};
+    EXPECT_EQ(files_in(frames), expected);
+    expect_page_frame(frames + "/frame-00000.png", 0);
+    expect_page_frame(frames + "/frame-00003.png", 3);
+    remove_dir(dir);
+}
+
+// A folder that cannot be made is said once, and nothing more is said about frames; the
+// frames asked for are lost all the same.
 TEST(HostHeadless, FolderThatCannotBeMadeIsReportedOnce) {
     const std::string dir = make_temp_dir("host-nofolder");
     ASSERT_FALSE(dir.empty());
@@ -114,7 +160,7 @@ TEST(HostHeadless, FolderThatCannotBeMadeIsReportedOnce) {
     std::string err;
     const program_result r = run_program(
         PAGESHOW, {"--display", "headless", "--snapshots", dir + "/file/out"}, {}, &err);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, frames_lost_status);
     EXPECT_EQ(count_of(err, "cannot create " + dir + "/file/out: "), 1u) << err;
     EXPECT_EQ(count_of(err, "no frames written\n"), 1u) << err;
     EXPECT_EQ(count_of(err, "not written to"), 0u) << err;

@@ -435,8 +435,12 @@ size_t count_of(const std::string& text, const std::string& part) {
     return n;
 }
 
+// The status of a run that lost frames it was asked for (README).
+constexpr int frames_lost_status = 4;
+
 // The capture folder is made when missing; one that cannot be made, and captures that
-// cannot be written, are each reported once, the latter counted at exit.
+// cannot be written, are each reported once, the latter counted at exit; either fails
+// the run.
 TEST_F(HostWindow, CaptureFolderIsMadeAndFailuresAreReportedOnce) {
     const std::string dir = make_temp_dir("host-capture");
     ASSERT_FALSE(dir.empty());
@@ -451,7 +455,7 @@ TEST_F(HostWindow, CaptureFolderIsMadeAndFailuresAreReportedOnce) {
     std::ofstream(dir + "/file") << "a file, not a folder";
     r = run_program(PAGESHOW, {"--display", "window", "--capture-window", dir + "/file/out"},
                     window_env(), &err);
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, frames_lost_status);
     EXPECT_EQ(count_of(err, "cannot create " + dir + "/file/out: "), 1u) << err;
     EXPECT_EQ(count_of(err, "cannot create"), 1u) << err;
 
@@ -462,8 +466,10 @@ TEST_F(HostWindow, CaptureFolderIsMadeAndFailuresAreReportedOnce) {
     std::filesystem::create_directories(shots + "/window-00001.png");
     r = run_program(PAGESHOW, {"--display", "window", "--capture-window", shots}, window_env(),
                     &err);
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(count_of(err, "cannot create"), 1u) << err;
+    EXPECT_EQ(r.status, frames_lost_status);
+    EXPECT_EQ(count_of(err, "refusing to write " + shots + "/window-00000.png: it is a folder"), 1u)
+        << err;
+    EXPECT_EQ(count_of(err, "refusing to write"), 1u) << err;
     EXPECT_EQ(count_of(err, "\n2 frames not written to " + shots + "\n"), 1u) << err;
     EXPECT_TRUE(std::filesystem::is_regular_file(shots + "/window-00002.png")) << err;
     remove_dir(dir);
