@@ -224,7 +224,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     on_exit(host_shutdown, nullptr);
 
     host_input& in = input();
-    in.has_script = host_read_key_script(host_settings.keys, &in.script.steps);
+    in.has_script = host_read_key_script(host_settings, &in.script.steps);
 
     bool want_window = host_settings.display == display_choice::window ||
                        (host_settings.display == display_choice::automatic && display_present());

@@ -18,6 +18,7 @@ struct host_config {
     std::string snapshots_dir;  // headless: write each shown page here (empty: none)
     int every = 1;              // with snapshots_dir: only every Nth frame
     std::string keys;           // key script text (an @FILE argument is read in)
+    std::string keys_error;     // why the --keys script file could not be read (empty: it could)
     std::string font_file;      // 8 x 8 PSF font in place of the built-in one
     std::string tracker;        // head-tracker source
     std::string glove;          // glove link

@@ -115,14 +115,20 @@ std::string apply(const option_info& o, const std::string& value, host_config* c
     } else if (name == "--snapshots") {
         c->snapshots_dir = value;
     } else if (name == "--keys") {
+        // The last --keys counts. A file that cannot be read is no value to ignore: the
+        // program would run without its keys, so it ends there (host_read_key_script).
+        c->keys_error.clear();
         if (!value.empty() && value[0] == '@') {
             switch (read_script_file(value.substr(1), &c->keys)) {
                 case script_file_status::ok:
                     break;
                 case script_file_status::unreadable:
-                    return bad + "cannot read the script file";
+                    c->keys_error = "--keys " + value + ": cannot read the script file";
+                    break;
                 case script_file_status::too_large:
-                    return bad + "the script file is larger than " + script_file_limit_text;
+                    c->keys_error = "--keys " + value + ": the script file is larger than " +
+                                    script_file_limit_text;
+                    break;
             }
         } else {
             c->keys = value;

@@ -11,7 +11,8 @@ namespace hvr {
 
 // Parses argv[1..argc-1] into *config (which keeps its defaults where nothing is
 // given). Each option may be written "--name VALUE" or "--name=VALUE". Returns one
-// message per ignored argument or bad value, ready to print.
+// message per ignored argument or bad value, ready to print; a --keys @FILE that cannot
+// be read is not ignored but kept in config->keys_error.
 std::vector<std::string> parse_host_options(int argc, const char* const* argv, host_config* config);
 
 // The text that --help prints (program_name first).

@@ -34,15 +34,15 @@ void host_read_options(int argc, char** argv, const std::string& name, host_conf
     }
 }
 
-bool host_read_key_script(const std::string& text, std::vector<key_step>* steps) {
-    if (text.empty()) {
-        return false;
+bool host_read_key_script(const host_config& config, std::vector<key_step>* steps) {
+    if (!config.keys_error.empty()) {
+        std::fprintf(stderr, "%s\n", config.keys_error.c_str());
+        std::exit(2);
     }
     std::string error;
-    if (!parse_key_script(text, steps, &error)) {
-        std::fprintf(stderr, "ignoring --keys: %s\n", error.c_str());
-        steps->clear();
-        return false;
+    if (!parse_key_script(config.keys, steps, &error)) {
+        std::fprintf(stderr, "--keys: %s\n", error.c_str());
+        std::exit(2);
     }
     return !steps->empty();
 }

@@ -17,8 +17,9 @@ namespace hvr {
 void host_read_options(int argc, char** argv, const std::string& name, host_config* config);
 
 // The steps of the --keys script into `steps`; true when there is at least one. A script
-// that does not parse is reported and gives none.
-bool host_read_key_script(const std::string& text, std::vector<key_step>* steps);
+// file that could not be read, or a script that does not parse (or makes too many
+// steps), is reported on one line and ends the program with status 2, before it starts.
+bool host_read_key_script(const host_config& config, std::vector<key_step>* steps);
 
 // Puts the virtual glasses in front of the display and the serial backend now attached,
 // when `mode` asks for them. Called once, after the front's display and devices are set.

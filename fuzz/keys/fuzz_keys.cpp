@@ -1,6 +1,7 @@
-// Fuzz target: arbitrary bytes as a key script. A script that parses yields only keys
-// (no pause attached), pauses and pointer steps within bounds; one that fails leaves the
-// steps alone and says why.
+// Fuzz target: arbitrary bytes as a key script. A script that parses yields no more than
+// key_script_max_steps steps, each a key (no pause attached), a pause or a pointer step
+// within bounds; one that fails (bad, or too many steps) leaves the steps alone and says
+// why.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
         return 0;
+    }
+    if (steps.size() > key_script_max_steps) {
+        __builtin_trap();
     }
     for (const key_step& s : steps) {
         if (s.wait_ms > 600000 || (s.key != 0 && s.wait_ms != 0) ||

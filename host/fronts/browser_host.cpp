@@ -344,7 +344,7 @@ void host_init(int argc, char** argv, const char* program_name) {
         }
     }
     page_input& in = input();
-    in.has_script = host_read_key_script(host_settings.keys, &in.script.steps);
+    in.has_script = host_read_key_script(host_settings, &in.script.steps);
     last_turn_ms = page_now_ms();
     pc_set_display(&display());
     pc_set_input(&in);

@@ -8,10 +8,34 @@
 
 namespace hvr {
 
+static_assert(sizeof(key_step) <= key_script_step_bytes,
+              "host/README.md states the memory a key script may take from this size");
+
 namespace {
 
 constexpr uint32_t max_wait_ms = 600000;
 constexpr uint32_t max_repeat = 1000;
+
+// Where the steps of a script go. The script is read twice: the first time the steps are
+// only counted (and the count held to its bound), the second time they are stored, into
+// a vector reserved at its final size.
+struct step_sink {
+    std::vector<key_step>* out = nullptr;  // null while counting
+    size_t count = 0;
+};
+
+bool add_steps(step_sink* sink, const key_step& step, uint32_t n, std::string* error) {
+    if (n > key_script_max_steps - sink->count) {
+        *error = "more than " + std::to_string(key_script_max_steps) +
+                 " steps (keys, pauses and pointer steps; {Name N} is N)";
+        return false;
+    }
+    sink->count += n;
+    if (sink->out != nullptr) {
+        sink->out->insert(sink->out->end(), n, step);
+    }
+    return true;
+}
 
 bool starts_with_word(std::string_view text, std::string_view word) {
     if (text.size() < word.size()) {
@@ -150,7 +174,7 @@ bool parse_pointer_group(std::string_view body, key_step* step, bool* bad, std::
 }
 
 // One {...} group without its braces.
-bool parse_group(std::string_view body, std::vector<key_step>* out, std::string* error) {
+bool parse_group(std::string_view body, step_sink* out, std::string* error) {
     while (!body.empty() && body.front() == ' ') {
         body.remove_prefix(1);
     }
@@ -161,11 +185,7 @@ bool parse_group(std::string_view body, std::vector<key_step>* out, std::string*
         key_step step;
         bool bad = false;
         if (parse_pointer_group(body, &step, &bad, error)) {
-            if (bad) {
-                return false;
-            }
-            out->push_back(step);
-            return true;
+            return !bad && add_steps(out, step, 1, error);
         }
     }
     if (starts_with_word(body, "wait") && (body.size() == 4 || body[4] == ' ')) {
@@ -180,8 +200,7 @@ bool parse_group(std::string_view body, std::vector<key_step>* out, std::string*
         }
         key_step step;
         step.wait_ms = ms;
-        out->push_back(step);
-        return true;
+        return add_steps(out, step, 1, error);
     }
     uint32_t repeat = 1;
     const size_t space = body.find(' ');
@@ -228,19 +247,13 @@ bool parse_group(std::string_view body, std::vector<key_step>* out, std::string*
         *error = "unknown key {" + std::string(body) + "}";
         return false;
     }
-    for (uint32_t i = 0; i < repeat; ++i) {
-        key_step step;
-        step.key = word;
-        step.shift_state = shift;
-        out->push_back(step);
-    }
-    return true;
+    key_step step;
+    step.key = word;
+    step.shift_state = shift;
+    return add_steps(out, step, repeat, error);
 }
 
-}  // namespace
-
-bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::string* error) {
-    std::vector<key_step> out;
+bool parse_script(std::string_view text, step_sink* out, std::string* error) {
     size_t i = 0;
     while (i < text.size()) {
         const char c = text[i];
@@ -254,7 +267,10 @@ bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::
                 uint8_t scan = 0;
                 pc_key_for_char('{', &scan, &step.shift_state);
                 step.key = pc_key_word(scan, step.shift_state);
-                out.push_back(step);
+                if (!add_steps(out, step, 1, error)) {
+                    *error += " at position " + std::to_string(i);
+                    return false;
+                }
                 i += 2;
                 continue;
             }
@@ -263,7 +279,7 @@ bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::
                 *error = "unclosed { at position " + std::to_string(i);
                 return false;
             }
-            if (!parse_group(text.substr(i + 1, close - i - 1), &out, error)) {
+            if (!parse_group(text.substr(i + 1, close - i - 1), out, error)) {
                 *error += " at position " + std::to_string(i);
                 return false;
             }
@@ -278,9 +294,27 @@ bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::
             return false;
         }
         step.key = pc_key_word(scan, step.shift_state);
-        out.push_back(step);
+        if (!add_steps(out, step, 1, error)) {
+            *error += " at position " + std::to_string(i);
+            return false;
+        }
         ++i;
     }
+    return true;
+}
+
+}  // namespace
+
+bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::string* error) {
+    step_sink counted;
+    if (!parse_script(text, &counted, error)) {
+        return false;
+    }
+    std::vector<key_step> out;
+    out.reserve(counted.count);
+    step_sink stored;
+    stored.out = &out;
+    parse_script(text, &stored, error);  // the same script again: it parses as it did
     *steps = std::move(out);
     return true;
 }

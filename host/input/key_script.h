@@ -14,8 +14,11 @@
 //                        left down} and {Ctrl+button ...} hold the modifier with it
 //   {{                   a literal {
 // Line breaks are ignored (so a script file may be split over lines); a lone } is typed.
+// A script makes at most key_script_max_steps steps ({Name N} makes N), so that however
+// it is written its steps take at most 32 MiB.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,6 +34,9 @@ struct key_step {
     uint32_t wait_ms = 0;     // a pause before the next key
     pointer_step pointer;     // a pointer step when its kind is not none
 };
+
+inline constexpr size_t key_script_max_steps = size_t{1} << 20;
+inline constexpr size_t key_script_step_bytes = 32;  // what a step may take at most
 
 // Parses a script; false with *error saying where, and *steps untouched, on bad input.
 bool parse_key_script(std::string_view text, std::vector<key_step>* steps, std::string* error);

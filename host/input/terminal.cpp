@@ -26,7 +26,9 @@ bool handlers_installed = false;
 uint8_t pending[16] = {};
 size_t pending_count = 0;
 
-constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+// SIGPIPE among them: output into a pipe whose reader has gone (`glovedump | head`) ends
+// the program while the terminal it reads keys from is raw.
+constexpr int fatal_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
 // Only the foreground may set the terminal's mode: from the background tcsetattr
 // stops the process with SIGTTOU.

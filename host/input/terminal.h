@@ -17,8 +17,8 @@ size_t decode_terminal_keys(const uint8_t* bytes, size_t count, bool final,
 
 // Standard input is a terminal: puts it in raw mode (no echo, no line buffering,
 // signals still delivered) once, and arranges for it to be restored at exit, on fatal
-// signals and while the program is stopped (Ctrl-Z), and for raw mode to return when
-// the program is continued in the foreground. False when standard input is not a
+// signals (INT, TERM, HUP, QUIT, PIPE) and while the program is stopped (Ctrl-Z), and for raw mode
+// to return when the program is continued in the foreground. False when standard input is not a
 // terminal.
 bool terminal_raw_begin();
 // Restores the terminal if raw mode was set (safe to call more than once).

@@ -192,6 +192,61 @@ TEST(HostKeyScript, BadPointerStepsAreRefused) {
     }
 }
 
+std::string repeated(const std::string& part, size_t times) {
+    std::string text;
+    text.reserve(part.size() * times);
+    for (size_t i = 0; i < times; ++i) {
+        text += part;
+    }
+    return text;
+}
+
+// However a script is written, its steps stay within key_script_max_steps (2^20), stored
+// once at their size: counts, single keys, pauses and pointer steps all count, and the
+// step past the bound is refused where it stands.
+TEST(HostKeyScript, StepsAreBounded) {
+    const size_t max = key_script_max_steps;
+    ASSERT_EQ(max, 1048576u);
+    // 1048 x {a 1000} and {a 576} make the bound exactly.
+    const std::string counted = repeated("{a 1000}", 1048) + "{a 576}";
+    const std::string plain(max, 'a');
+    const struct {
+        std::string script;
+        long over_at;  // where the step past the bound is, or -1 when it parses
+    } cases[] = {
+        {counted, -1},
+        {plain, -1},
+        {"\n" + plain + "\r\n", -1},
+        {counted + "b", static_cast<long>(counted.size())},
+        {counted + "{{", static_cast<long>(counted.size())},
+        {counted + "{wait 10}", static_cast<long>(counted.size())},
+        {counted + "{mouse 1 2}", static_cast<long>(counted.size())},
+        {repeated("{a 1000}", 1048) + "{a 577}", 1048 * 8},
+        {plain + "{Left 2}", static_cast<long>(max)},
+        // What used to take 16.8 GB: a 4 MiB file of counts.
+        {repeated("{a 1000}", (size_t{4} << 20) / 8), 1048 * 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script.size());
+        std::vector<key_step> steps(1);
+        std::string error;
+        const bool ok = parse_key_script(c.script, &steps, &error);
+        if (c.over_at < 0) {
+            ASSERT_TRUE(ok) << error;
+            EXPECT_EQ(steps.size(), max);
+            EXPECT_EQ(steps.capacity(), max) << "steps stored more than once";
+            EXPECT_EQ(steps.back().key, 0x1E61);
+            continue;
+        }
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error,
+                  "more than 1048576 steps (keys, pauses and pointer steps; {Name N} is "
+                  "N) at position " +
+                      std::to_string(c.over_at));
+        EXPECT_EQ(steps.size(), 1u) << "steps changed by a refused script";
+    }
+}
+
 TEST(HostKeyScript, EveryPrintableCharacterHasAKey) {
     for (int c = 0x20; c < 0x7F; ++c) {
         uint8_t scan = 0;

@@ -137,8 +137,6 @@ TEST(HostOptions, BadValuesAreReportedAndIgnored) {
         {{"--scale"}, "ignoring --scale: missing value N"},
         {{"--keys"}, "ignoring --keys: missing value SCRIPT"},
         {{"--fullscreen=yes"}, "ignoring --fullscreen=yes: --fullscreen takes no value"},
-        {{"--keys", "@/nonexistent/script"},
-         "ignoring --keys @/nonexistent/script: cannot read the script file"},
     };
     for (const auto& c : cases) {
         const parsed p = parse(c.args);
@@ -150,6 +148,7 @@ TEST(HostOptions, BadValuesAreReportedAndIgnored) {
         EXPECT_EQ(p.config.every, defaults.every) << c.message;
         EXPECT_EQ(p.config.time_scale, defaults.time_scale) << c.message;
         EXPECT_EQ(p.config.keys, defaults.keys) << c.message;
+        EXPECT_TRUE(p.config.keys_error.empty()) << c.message;
         EXPECT_EQ(p.config.fullscreen, defaults.fullscreen) << c.message;
     }
 }
@@ -210,8 +209,9 @@ TEST(HostOptions, KeyScriptFromFile) {
     std::remove(path.c_str());
 }
 
-// A key script file is read whole up to 4 MiB; a directory, a file past the limit and an
-// endless device are each one message, and the keys stay as they were.
+// A key script file is read whole up to 4 MiB. A missing file, a directory, a file past
+// the limit and an endless device are no message to print and go on from, but the error
+// that ends the program (host_read_key_script); a later --keys takes its place.
 TEST(HostOptions, KeyScriptFilesThatCannotBeTaken) {
     const std::string dir = testing::TempDir();
     const std::string at_limit = dir + "host_keys_at_limit.txt";
@@ -223,12 +223,14 @@ TEST(HostOptions, KeyScriptFilesThatCannotBeTaken) {
     }
     const parsed taken = parse({"--keys", "@" + at_limit});
     EXPECT_TRUE(taken.messages.empty());
+    EXPECT_TRUE(taken.config.keys_error.empty());
     EXPECT_EQ(taken.config.keys.size(), limit);
 
     const struct {
         std::string path;
         const char* why;
     } cases[] = {
+        {"/nonexistent/script", "cannot read the script file"},
         {dir, "cannot read the script file"},
         {dir + ".", "cannot read the script file"},
         {past_limit, "the script file is larger than 4 MiB"},
@@ -236,9 +238,12 @@ TEST(HostOptions, KeyScriptFilesThatCannotBeTaken) {
     };
     for (const auto& c : cases) {
         const parsed p = parse({"--keys", "x", "--keys", "@" + c.path});
-        ASSERT_EQ(p.messages.size(), 1u) << c.path;
-        EXPECT_EQ(p.messages[0], "ignoring --keys @" + c.path + ": " + c.why);
+        EXPECT_TRUE(p.messages.empty()) << c.path;
+        EXPECT_EQ(p.config.keys_error, "--keys @" + c.path + ": " + c.why);
         EXPECT_EQ(p.config.keys, "x") << c.path;
+        const parsed later = parse({"--keys", "@" + c.path, "--keys=q"});
+        EXPECT_TRUE(later.config.keys_error.empty()) << c.path;
+        EXPECT_EQ(later.config.keys, "q") << c.path;
     }
     std::remove(at_limit.c_str());
     std::remove(past_limit.c_str());

@@ -2,6 +2,7 @@
 // and the terminal is back in its own mode after a normal exit and after a signal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -26,7 +27,8 @@ struct pty_child {
     int slave = -1;  // kept open here so the mode can be read after the child ends
 };
 
-pty_child start_on_pty(const char* program) {
+// With out_fd, standard output goes there instead of to the terminal.
+pty_child start_on_pty(const char* program, int out_fd = -1) {
     pty_child c;
     if (openpty(&c.master, &c.slave, nullptr, nullptr, nullptr) != 0) {
         return c;
@@ -35,8 +37,10 @@ pty_child start_on_pty(const char* program) {
     if (c.pid == 0) {
         setsid();
         ioctl(c.slave, TIOCSCTTY, 0);
+        // As a shell starts a program: SIGPIPE not ignored whatever this test inherited.
+        signal(SIGPIPE, SIG_DFL);
         dup2(c.slave, STDIN_FILENO);
-        dup2(c.slave, STDOUT_FILENO);
+        dup2(out_fd >= 0 ? out_fd : c.slave, STDOUT_FILENO);
         dup2(c.slave, STDERR_FILENO);
         close(c.master);
         execl(program, program, "--display", "headless", static_cast<char*>(nullptr));
@@ -117,7 +121,7 @@ TEST(HostTerminal, KeysFromTheTerminalAndItsModeRestoredAtExit) {
 }
 
 TEST(HostTerminal, ModeRestoredWhenKilledBySignal) {
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGPIPE}) {
         pty_child c = start_on_pty(KEYECHO);
         ASSERT_GT(c.pid, 0);
         ASSERT_EQ(write(c.master, "z", 1), 1);
@@ -131,6 +135,28 @@ TEST(HostTerminal, ModeRestoredWhenKilledBySignal) {
         close(c.master);
         close(c.slave);
     }
+}
+
+// `keyecho | head` with head gone: the key read in raw mode is echoed into a pipe that
+// no one reads, the program dies of SIGPIPE, and the terminal is back in its own mode.
+TEST(HostTerminal, ModeRestoredWhenOutputGoesIntoAClosedPipe) {
+    int out[2];
+    ASSERT_EQ(pipe2(out, O_CLOEXEC), 0);  // the program gets only the write end
+    pty_child c = start_on_pty(KEYECHO, out[1]);
+    close(out[0]);
+    close(out[1]);
+    ASSERT_GT(c.pid, 0);
+    for (int i = 0; i < 500 && canonical_with_echo(c.slave); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(canonical_with_echo(c.slave));
+    ASSERT_EQ(write(c.master, "z", 1), 1);
+    int sig = 0;
+    EXPECT_EQ(wait_child(c.pid, &sig), -1);
+    EXPECT_EQ(sig, SIGPIPE);
+    EXPECT_TRUE(canonical_with_echo(c.slave));
+    close(c.master);
+    close(c.slave);
 }
 
 // A job as a shell runs it: a session on the pseudo-terminal whose leader (standing for
