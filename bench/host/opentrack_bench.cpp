@@ -1,6 +1,8 @@
-// The OpenTrack source under a flood of garbage on loopback: the cost of one reading, and
-// how many of the poses sent reach the readings ("poses_through", 1 = all of them).
-// Argument: the number of garbage senders, each sending as fast as it can.
+// The OpenTrack source under a flood of garbage on loopback, read as the viewer reads it:
+// 400 readings 5 ms apart (the pauses not counted) while OpenTrack sends 100
+// poses a second. The cost of one reading, and how many of the poses sent reach the
+// readings ("poses_through", 1 = all of them). Argument: the number of garbage senders,
+// each sending as fast as it can.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -15,6 +17,8 @@
 #include <vector>
 
 #include "host/devices/tracker.h"
+
+using namespace hvr;
 
 namespace {
 
@@ -54,7 +58,7 @@ void BM_opentrack_reading_under_flood(benchmark::State& state) {
             close(fd);
         });
     }
-    // A pose a millisecond, each one reading away from the one before.
+    // A pose every 10 ms, each one reading away from the one before.
     std::atomic<int64_t> poses_sent{0};
     senders.emplace_back([&] {
         const int fd = socket(AF_INET, SOCK_DGRAM, 0);
@@ -62,7 +66,7 @@ void BM_opentrack_reading_under_flood(benchmark::State& state) {
             const double pose[6] = {0, 0, 0, 2.0 * static_cast<double>(k % 100) - 100.0, 0, 0};
             sendto(fd, pose, sizeof pose, 0, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
             poses_sent.store(k + 1);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         close(fd);
     });
@@ -74,6 +78,9 @@ void BM_opentrack_reading_under_flood(benchmark::State& state) {
         if (sent_before < 0) {
             sent_before = poses_sent.load();
         }
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        state.ResumeTiming();
         const uint8_t pan = t->read_channel(0);
         changes += pan != last_pan ? 1 : 0;
         last_pan = pan;
@@ -87,6 +94,6 @@ void BM_opentrack_reading_under_flood(benchmark::State& state) {
     state.counters["poses_through"] =
         sent > 0 ? static_cast<double>(changes) / static_cast<double>(sent) : 0.0;
 }
-BENCHMARK(BM_opentrack_reading_under_flood)->Arg(0)->Arg(3)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_opentrack_reading_under_flood)->Arg(0)->Arg(3)->UseRealTime()->Iterations(400);
 
 }  // namespace

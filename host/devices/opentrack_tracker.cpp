@@ -18,6 +18,8 @@
 
 #include "host/devices/tracker.h"
 
+namespace hvr {
+
 namespace {
 
 // Datagrams the receiver takes before it lets a waiting reading have the socket.
@@ -127,3 +129,5 @@ tracker_backend* make_opentrack_tracker(long port, std::string* error) {
     }
     return t;
 }
+
+}  // namespace hvr

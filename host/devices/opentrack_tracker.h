@@ -14,6 +14,8 @@
 
 #include "pc/backend.h"
 
+namespace hvr {
+
 // The readings of the newest pose taken; the middle until one arrives.
 struct opentrack_pose {
     uint8_t pan = 128;
@@ -33,3 +35,5 @@ int opentrack_drain(int fd, int limit, opentrack_pose* pose);
 // Receives poses on 127.0.0.1:port. Returns nullptr and sets *error when the port cannot
 // be bound or the receiver cannot start.
 tracker_backend* make_opentrack_tracker(long port, std::string* error);
+
+}  // namespace hvr

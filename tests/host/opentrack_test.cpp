@@ -15,6 +15,8 @@
 #include "host/devices/opentrack_tracker.h"
 #include "host/devices/tracker.h"
 
+using namespace hvr;
+
 namespace {
 
 // A UDP socket on 127.0.0.1 with a port of its own and room for a few hundred datagrams.
