@@ -2,22 +2,17 @@
 #include "host/devices/tracker.h"
 
 #include <SDL2/SDL.h>
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/io.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include "host/devices/common_trackers.h"
+#include "host/devices/opentrack_tracker.h"
 #include "host/host.h"
 
 namespace hvr {
@@ -38,39 +33,6 @@ struct joystick_tracker : tracker_backend {
         // Axis -32768..32767 to 0..255; up on a stick is negative, tilt grows upwards.
         const int v = (axis + 32768) >> 8;
         return clamp_tracker_reading(channel == 0 ? v : 255 - v);
-    }
-};
-
-struct opentrack_tracker : tracker_backend {
-    int fd = -1;
-    uint8_t pan = 128;
-    uint8_t tilt = 128;
-    ~opentrack_tracker() override {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-    void drain() {
-        double pose[6] = {};
-        for (;;) {
-            // MSG_TRUNC: the datagram's real length, so that a longer one cut to fit
-            // the buffer is not taken for a pose.
-            const ssize_t n = recv(fd, pose, sizeof pose, MSG_DONTWAIT | MSG_TRUNC);
-            if (n != static_cast<ssize_t>(sizeof pose)) {
-                if (n < 0) {
-                    return;
-                }
-                continue;  // a datagram of another size is not a pose
-            }
-            if (std::isfinite(pose[3]) && std::isfinite(pose[4])) {
-                pan = static_cast<uint8_t>(opentrack_reading(pose[3]));
-                tilt = static_cast<uint8_t>(opentrack_reading(pose[4]));
-            }
-        }
-    }
-    uint8_t read_channel(int channel) override {
-        drain();
-        return channel == 0 ? pan : tilt;
     }
 };
 
@@ -119,19 +81,7 @@ tracker_backend* make_tracker(const std::string& source, std::string* error) {
             *error = "--tracker opentrack:PORT needs a UDP port from 1 to 65535";
             return nullptr;
         }
-        auto* t = new opentrack_tracker;
-        t->fd = socket(AF_INET, SOCK_DGRAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_port = htons(static_cast<uint16_t>(port));
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (t->fd < 0 || bind(t->fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
-            *error = "cannot receive OpenTrack poses on 127.0.0.1:" + std::to_string(port) + ": " +
-                     std::strerror(errno);
-            delete t;
-            return nullptr;
-        }
-        return t;
+        return make_opentrack_tracker(port, error);
     }
     if (kind == "ports" && colon == std::string::npos) {
         if (ioperm(0x280, 4, 1) != 0) {
