@@ -8,7 +8,6 @@
 // free of undefined behaviour for every argument value (shift counts excepted, see below).
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 // ---- Number formats ------------------------------------------------------------------
@@ -106,9 +105,10 @@ constexpr int32_t dot3_shift(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int
 
 // ---- Bits ----------------------------------------------------------------------------
 
-// Index (0 to 31) of the highest set bit of v; -1 when v is 0.
+// Index (0 to 31) of the highest set bit of v; -1 when v is 0. (The compiler's builtin
+// rather than C++20's std::bit_width, so that the header compiles as C++17.)
 constexpr int highest_bit(uint32_t v) {
-    return static_cast<int>(std::bit_width(v)) - 1;
+    return v == 0 ? -1 : 31 - __builtin_clz(v);
 }
 
 // ---- Float to integer ----------------------------------------------------------------
