@@ -10,8 +10,6 @@
 #include <cstdlib>
 #include <string>
 
-using namespace hvr;
-
 namespace fuzz_scratch {
 
 inline std::string& folder_path() {
