@@ -10,13 +10,13 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
-scenes=${2:-$here/../shared/bench-scenes}
+scenes=${2:-$here/bench/scenes}
 repeat=${REPEAT:-5}
 frames=${FRAMES:-2000}
 
 # The reference needs Mesa's off-screen library; only this comparison uses it.
 "$here/scripts/install-missing.sh" compare libosmesa6-dev || true
-cmake "$build" >/dev/null
+cmake -S "$here" -B "$build" -DBUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" --target render_scene bench_fill bench_host >/dev/null
 have_mesa=1
 if ! cmake --build "$build" --target mesa_reference >/dev/null 2>&1; then

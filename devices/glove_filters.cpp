@@ -2,7 +2,7 @@
 // rule for the wrist roll, and the always-on dead band on x, y and z.
 #include <cstdlib>
 
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 
 namespace hvr {
 

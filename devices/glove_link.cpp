@@ -2,7 +2,7 @@
 // busy-wait timing paced by reads of the interval timer's counter port, its calibration,
 // and the command that switches the glove into high-resolution mode.
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

@@ -2,7 +2,7 @@
 // application's periodic interrupt), recovery when the glove stops answering, and the
 // program side that takes the latest record with interrupts disabled.
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "display/fill.h"
-#include "display/fill_edge.h"
+#include "display/internal/fill_edge.h"
 #include "display/lines.h"
 #include "display/vga.h"
 

@@ -1,7 +1,7 @@
 // The edge-mask tables of the span writer, one entry per screen column.
 #include <array>
 
-#include "display/fill_edge.h"
+#include "display/internal/fill_edge.h"
 
 namespace hvr {
 

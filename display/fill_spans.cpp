@@ -1,5 +1,5 @@
 // The solid span writer's held-back spans.
-#include "display/fill_edge.h"
+#include "display/internal/fill_edge.h"
 
 namespace hvr {
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "display/fill.h"
-#include "display/fill_edge.h"
+#include "display/internal/fill_edge.h"
 
 namespace hvr {
 

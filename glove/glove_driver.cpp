@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 
 namespace hvr::utility_glove {
 

@@ -1,6 +1,6 @@
 // The two filters on x and y: the spike filter, which holds sudden jumps, and the
 // dead band, which ignores wandering by up to 2 and then trails the input by 2.
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 
 namespace hvr::utility_glove {
 

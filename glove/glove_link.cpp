@@ -1,6 +1,6 @@
 // The glove's wire: the calibrated delay loop, reading one byte and a packet body, and
 // the command that switches the glove to high-resolution packets.
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 
 namespace hvr::utility_glove {
 

@@ -5,8 +5,8 @@ set(browser_sources
   options.cpp startup.cpp input/key_script.cpp input/script_feeder.cpp fronts/layout.cpp fronts/picture.cpp
   input/pc_keys.cpp devices/sim_glove.cpp devices/common_trackers.cpp
   devices/orientation_tracker.cpp devices/mouse_glove.cpp input/dom_keys.cpp input/pointer.cpp
-  input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp fronts/browser_page.cpp
-  fronts/browser_host.cpp)
+  input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp fronts/browser/browser_page.cpp
+  fronts/browser/browser_host.cpp)
 list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
 add_library(host STATIC ${browser_sources})
 target_link_libraries(host PUBLIC pc)

@@ -105,7 +105,8 @@ constexpr int32_t dot3_shift(int32_t a0, int32_t b0, int32_t a1, int32_t b1, int
 
 // ---- Bits ----------------------------------------------------------------------------
 
-// Index (0 to 31) of the highest set bit of v; -1 when v is 0.
+// Index (0 to 31) of the highest set bit of v; -1 when v is 0. (The compiler's builtin
+// rather than C++20's std::bit_width, so that the header compiles as C++17.)
 constexpr int highest_bit(uint32_t v) {
     return v == 0 ? -1 : 31 - __builtin_clz(v);
 }

@@ -1,6 +1,6 @@
 // BIOS video services: mode set (13h and text mode 3), one DAC register set and read, and
 // the default palette that a mode set loads.
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 #include "pc/vga.h"
 

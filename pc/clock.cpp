@@ -4,7 +4,7 @@
 #include <chrono>
 #include <mutex>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

@@ -5,7 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

@@ -1,7 +1,7 @@
 // The one machine: its backends (with do-nothing defaults) and the power-on reset.
 #include <atomic>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

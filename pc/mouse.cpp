@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

@@ -2,7 +2,7 @@
 // counter latch and byte-wise reads, counting down at 1.193182 MHz from the PC clock.
 #include <mutex>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 
 namespace hvr {
 

@@ -1,5 +1,5 @@
 // The port bus: byte and word writes and byte reads dispatched by port number.
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 
 namespace hvr {

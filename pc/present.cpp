@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/vga.h"
 
 namespace hvr {

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <thread>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 #include "pc/timer.h"
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "pc/internal.h"
+#include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
 #include "pc/vga.h"
 

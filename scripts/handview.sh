@@ -7,7 +7,8 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
-"$here/scripts/setup.sh" "$build"
+# Only the program: no tests or benchmarks, and only the packages it needs to build.
+"$here/scripts/setup.sh" --target handview "$build"
 viewer="$build/apps/handview/handview"
 cd "$here/data"
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ $# -eq 0 ]; then

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the whole test suite. Usage: scripts/test.sh [BUILD_DIR [cmake args...]]
+# Sets up, builds and runs the whole test suite, with the benchmarks built (not run) so
+# that they keep compiling. Usage: scripts/test.sh [BUILD_DIR [cmake args...]]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 shift || true
-"$here/scripts/setup.sh" "$build" "$@"
+"$here/scripts/setup.sh" --tests "$build" "$@"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"

@@ -3,7 +3,7 @@
 // mouse glove, one bit wait of the delay loop, and BGI lines.
 #include <benchmark/benchmark.h>
 
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 #include "host/devices/mouse_glove.h"
 #include "host/devices/sim_glove.h"
 #include "host/input/pointer.h"

@@ -17,7 +17,7 @@
 using namespace hvr;
 
 std::string bench_scene_dir() {
-    return std::string(PROJECT_SOURCE_DIR) + "/../shared/bench-scenes";
+    return std::string(PROJECT_SOURCE_DIR) + "/bench/scenes";
 }
 
 void bench_graphics_setup() {

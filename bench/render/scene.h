@@ -17,7 +17,7 @@ struct BENCH_SCENE {
     int page = 0;
 };
 
-// The folder of the shared benchmark scenes, beside the repository.
+// The folder of the benchmark scenes, bench/scenes/ in the source tree.
 std::string bench_scene_dir();
 
 // Renderer, graphics mode and palette as the viewer sets them up (once per process).

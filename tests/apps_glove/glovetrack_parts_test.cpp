@@ -1,16 +1,16 @@
-// glovetrack's square, taken from its main module: position and size from a record, the
-// erase of the previous square, and the frozen square of keypad code 2.
+// glovetrack's square: position and size from a record, the erase of the previous
+// square, and the frozen square of keypad code 2.
 #include <gtest/gtest.h>
 
-#define main glovetrack_main
-#include "apps/glovetrack/main.cpp"
-#undef main
-
+#include <algorithm>
 #include <vector>
 
+#include "apps/glovetrack/track.h"
+#include "pc/bgi.h"
 #include "pc/pc.h"
 
 using namespace hvr;
+using namespace glovetrack;
 
 namespace {
 

@@ -1,16 +1,16 @@
-// gloveview's own toolkit and main loop step, taken from its main module: matrices with
-// 16-bit wrapping, bending, projection, the scene's start, curling, rolling and quitting.
+// gloveview's own toolkit and main loop step: matrices with 16-bit wrapping, bending,
+// projection, the scene's start, curling, rolling and quitting.
 #include <gtest/gtest.h>
 
-#define main gloveview_main
-#include "apps/gloveview/main.cpp"
-#undef main
-
 #include <set>
+#include <vector>
 
+#include "apps/gloveview/view.h"
+#include "pc/bgi.h"
 #include "pc/pc.h"
 
 using namespace hvr;
+using namespace gloveview;
 
 namespace {
 

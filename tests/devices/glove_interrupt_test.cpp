@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "host/devices/sim_glove.h"
 #include "pc/pc.h"
 

@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
 #include "tests/devices/port_tap.h"
 #include "tests/devices/test_glove.h"
+#include "tests/support/recording.h"
 
 using namespace hvr;
 

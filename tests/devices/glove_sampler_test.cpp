@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 #include "tests/devices/test_glove.h"

@@ -5,7 +5,7 @@
 
 #include "devices/devices.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
+#include "tests/support/recording.h"
 
 using namespace hvr;
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "host/devices/serial_termios.h"
 #include "pc/pc.h"
 #include "tests/devices/pty_pair.h"

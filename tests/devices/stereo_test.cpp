@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "devices/devices.h"
-#include "devices/glove_internal.h"
+#include "devices/internal/glove_internal.h"
 #include "display/vga.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
+#include "tests/support/recording.h"
 
 using namespace hvr;
 

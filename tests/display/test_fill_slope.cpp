@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "display/fill_edge.h"
+#include "display/internal/fill_edge.h"
 
 using namespace hvr;
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 #include "glove_wire.h"
 #include "host/devices/sim_glove.h"
 #include "pc/backend.h"

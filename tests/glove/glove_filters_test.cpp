@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 
 using namespace hvr;
 using namespace hvr::utility_glove;

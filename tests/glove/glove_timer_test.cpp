@@ -9,7 +9,7 @@
 #include <csignal>
 #include <thread>
 
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 #include "glove_wire.h"
 #include "host/devices/sim_glove.h"
 #include "pc/backend.h"

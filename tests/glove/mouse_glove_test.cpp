@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "glove/glove_internal.h"
+#include "glove/internal/glove_internal.h"
 #include "host/devices/mouse_glove.h"
 #include "host/input/key_script.h"
 #include "host/input/pointer.h"

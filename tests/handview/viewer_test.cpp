@@ -12,9 +12,9 @@
 #include "display/display.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
 #include "pc/vga.h"
 #include "render/render.h"
+#include "tests/support/recording.h"
 #include "ui/popup.h"
 
 using namespace hvr;

@@ -23,8 +23,8 @@
 #include "host/fronts/png_file.h"
 #include "host/fronts/snapshots.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
 #include "pc/vga.h"
+#include "tests/support/recording.h"
 
 using namespace hvr;
 

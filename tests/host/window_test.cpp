@@ -23,11 +23,10 @@
 #include "tests/host/run_program.h"
 #include "tests/host/xvfb.h"
 
-#ifdef HAVE_X11
+// After the project's headers: Xlib's macros (None, Status, Bool...) would reach them.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
-#endif
 
 using namespace hvr;
 
@@ -131,8 +130,6 @@ TEST_F(HostWindow, ShowsBgiPicturesPixelForPixel) {
                   [](int x, int y, uint8_t rgb[3]) { bgi_test_colour(bgi_test_pixel(x, y), rgb); }),
               0);
 }
-
-#ifdef HAVE_X11
 
 // The program's top-level window, found by its title.
 Window find_window(Display* d, Window w, const char* title) {
@@ -424,8 +421,6 @@ TEST_F(HostWindow, PrintScreenWritesTheIndexedPageWithARunningNumber) {
     EXPECT_EQ(std::count(shot.indexes.begin(), shot.indexes.end(), 0), 64000);
     remove_dir(dir);
 }
-
-#endif
 
 size_t count_of(const std::string& text, const std::string& part) {
     size_t n = 0;

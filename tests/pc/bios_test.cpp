@@ -9,8 +9,8 @@
 #include "pc/backend.h"
 #include "pc/keymap.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
 #include "pc/vga.h"
+#include "tests/support/recording.h"
 
 using namespace hvr;
 

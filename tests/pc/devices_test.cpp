@@ -6,7 +6,7 @@
 
 #include "pc/backend.h"
 #include "pc/pc.h"
-#include "pc/recording.h"
+#include "tests/support/recording.h"
 
 using namespace hvr;
 

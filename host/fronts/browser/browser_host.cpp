@@ -18,7 +18,7 @@
 #include "host/devices/mouse_glove.h"
 #include "host/devices/orientation_tracker.h"
 #include "host/devices/sim_glove.h"
-#include "host/fronts/browser_page.h"
+#include "host/fronts/browser/browser_page.h"
 #include "host/fronts/layout.h"
 #include "host/fronts/picture.h"
 #include "host/host.h"

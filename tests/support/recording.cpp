@@ -1,5 +1,5 @@
 // The recording and scripted backends.
-#include "pc/recording.h"
+#include "tests/support/recording.h"
 
 #include "pc/backend.h"
 

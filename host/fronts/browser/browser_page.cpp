@@ -1,5 +1,5 @@
 // The canvas and the page's flags, reached through Emscripten's inline JavaScript.
-#include "host/fronts/browser_page.h"
+#include "host/fronts/browser/browser_page.h"
 
 #include <emscripten.h>
 
