@@ -43,18 +43,10 @@ internal=$(cd "$include" && find . -path '*/internal*' -o -path '*/browser*')
 ! nm -C "$prefix/$libdir/libhandview-vr-pc.a" | grep -q recording_ ||
   fail "the PC library carries the tests' recording backends"
 
-# Every installed header compiles on its own with nothing but the installed include folder,
-# as C++17 (what the targets ask of a program) and as C++20.
+# How the installed headers compile (alone and together, C++17 and C++20, strict warnings,
+# both compilers) is the user-program test's (user_program/user_program_test.sh).
 (cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort) >"$work/headers"
 [ "$(wc -l <"$work/headers")" -ge 50 ] || fail "only $(wc -l <"$work/headers") headers installed"
-while read -r header; do
-  for std in c++17 c++20; do
-    # The renderer's per-frame internals, included by render/ alone, are C++20.
-    [ "$std/$header" = c++17/render/frame.h ] && continue
-    echo "#include \"$header\"" | "$cxx" -std=$std -fsyntax-only -I"$include" -x c++ - ||
-      fail "the installed $header does not compile on its own as $std"
-  done
-done <"$work/headers"
 
 # The exported targets ask for C++17 and carry no compiler flags of their own.
 targets=$prefix/$libdir/cmake/HandviewVR/HandviewVRTargets.cmake
