@@ -25,8 +25,8 @@ bool is_pic(uint16_t port) {
         pc_internal::pit_write(port, value);
     } else if (is_pic(port)) {
         pc_internal::pic_write(port, value);
-    } else if (pc_internal::devices_own_port(port)) {
-        pc_internal::devices_write_port(port, value);
+    } else if (pc_internal::port_devices_own_port(port)) {
+        pc_internal::port_devices_write_port(port, value);
     }
 }
 
@@ -93,8 +93,8 @@ uint8_t inp(uint16_t port) {
     if (is_pic(port)) {
         return pc_internal::pic_read(port);
     }
-    if (pc_internal::devices_own_port(port)) {
-        return pc_internal::devices_read_port(port);
+    if (pc_internal::port_devices_own_port(port)) {
+        return pc_internal::port_devices_read_port(port);
     }
     return 0xFF;  // nothing answers: the bus floats high
 }

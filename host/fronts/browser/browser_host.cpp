@@ -33,7 +33,7 @@
 #include "pc/bgi.h"
 #include "pc/keymap.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 
