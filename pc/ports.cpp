@@ -41,7 +41,10 @@ bool is_pic(uint16_t port) {
 
 }  // namespace
 
-void outp(uint16_t port, uint8_t value) {
+// outp and outpw start on a cache line: their in-place paths are a few short blocks that the
+// fill engines run for nearly every span, and where the link happens to put them would
+// otherwise decide whether those blocks share one fetch window.
+[[gnu::aligned(64)]] void outp(uint16_t port, uint8_t value) {
     // The fill engines' ports first, handled in place: sequencer and graphics controller
     // index and data (program's thread only, plain stores). Everything else goes through
     // the full dispatch, out of line so that this path needs no stack frame.
@@ -65,7 +68,7 @@ void outp(uint16_t port, uint8_t value) {
     }
 }
 
-void outpw(uint16_t port, uint16_t value) {
+[[gnu::aligned(64)]] void outpw(uint16_t port, uint16_t value) {
     uint8_t low = static_cast<uint8_t>(value & 0xFF);
     uint8_t high = static_cast<uint8_t>(value >> 8);
     switch (port) {
