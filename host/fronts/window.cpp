@@ -286,7 +286,7 @@ void update_mouse(sdl_view* v, int wx, int wy, Uint32 sdl_buttons) {
     int px = 0;
     int py = 0;
     if (window_to_picture(area, wx, wy, v->tex_width, v->tex_height, &px, &py)) {
-        pointer_move(px, py, v->tex_width, v->tex_height);
+        pointer_set_position(px, py, v->tex_width, v->tex_height);
     }
     pointer_set_buttons(buttons);
 }

@@ -283,7 +283,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_move(int x, int y, int width, in
     int px = 0;
     int py = 0;
     if (window_to_picture(area, x, y, shown_width, shown_height, &px, &py)) {
-        pointer_move(px, py, shown_width, shown_height);
+        pointer_set_position(px, py, shown_width, shown_height);
     }
 }
 
