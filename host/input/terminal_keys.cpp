@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/input/pc_keys.h"
+#include "pc/key_table.h"
 #include "host/input/terminal.h"
 
 namespace hvr {
