@@ -42,7 +42,7 @@ int tpoly(int16_t xl, int16_t xr, int32_t sl, int32_t sr, int16_t ya, int16_t yb
             y0 = t_clip;
         }
         const int32_t y1 = yb - 1 < b_clip ? yb - 1 : b_clip;
-        fill_detail::SolidWriter out;
+        fill_detail::solid_writer out;
         uint16_t row = row_offset(y0);
         for (int32_t y = y0; y <= y1; y++) {
             int32_t x0 = whole(l);
@@ -79,7 +79,7 @@ int tpoly(int16_t xl, int16_t xr, int32_t sl, int32_t sr, int16_t ya, int16_t yb
 
 namespace {
 
-struct TPoint {
+struct screen_point {
     int16_t x;
     int16_t y;
 };
@@ -93,9 +93,9 @@ int poly3(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t x3, int16_t y3
         (y1 < t_clip && y2 < t_clip && y3 < t_clip)) {
         return 0;
     }
-    TPoint a{x1, y1};
-    TPoint b{x2, y2};
-    TPoint c{x3, y3};
+    screen_point a{x1, y1};
+    screen_point b{x2, y2};
+    screen_point c{x3, y3};
     if (b.y < a.y) {
         std::swap(a, b);
     }

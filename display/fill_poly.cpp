@@ -29,15 +29,15 @@ namespace {
 // the OR of x + 16384 over every x: below 32768 when each x lies within 16384 columns of
 // column 0 (near), so that no edge position comes near the ends of 32 bits and no step
 // wraps.
-struct Top {
+struct list_top {
     int index{0};
     int32_t y{0};
     int32_t bottom{0};  // the largest y
     uint32_t columns{0};
 };
 
-[[gnu::always_inline]] inline Top top_vertex(int n, const int16_t* points) {
-    Top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
+[[gnu::always_inline]] inline list_top top_vertex(int n, const int16_t* points) {
+    list_top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
     for (int i = 1; i < n; i++) {
         top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
@@ -53,7 +53,7 @@ struct Top {
 
 // One edge chain, walked in the caller's vertex list from the top vertex: forward (the
 // left side) or backward (the right side), wrapping at the ends of the list.
-struct Chain {
+struct edge_chain {
     const int16_t* at{nullptr};  // the vertex the next edge leaves from
     int32_t bottom{0};           // y of the current edge's lower end
 };
@@ -71,7 +71,7 @@ struct Chain {
 // such an edge at the latest on the closing edge, where a count would stop it.
 template <bool Left, typename Paint>
 [[gnu::always_inline]] inline bool next_edge(const int16_t* first, const int16_t* last,
-                                             Chain& chain, Paint& paint) {
+                                             edge_chain& chain, Paint& paint) {
     const int16_t* a = chain.at;
     const int32_t ay = a[1];
     for (;;) {
@@ -97,7 +97,7 @@ template <bool Left, typename Paint>
         } else {
             paint.right_edge(ax, ay, slope);
         }
-        chain = Chain{b, by};
+        chain = edge_chain{b, by};
         return true;
     }
 }
@@ -105,15 +105,15 @@ template <bool Left, typename Paint>
 // Scan-converts the polygon from its top vertex: paint.band(y, n) paints the n rows of a
 // band from row y down between the current edges and steps them past it.
 template <typename Paint>
-[[gnu::always_inline]] inline void scan_convex(int n, const int16_t* points, Top top,
+[[gnu::always_inline]] inline void scan_convex(int n, const int16_t* points, list_top top,
                                                Paint& paint) {
     const int16_t* const first = points;
     const int16_t* const last = points + 2 * (n - 1);
     if (top.y == top.bottom) {
         return;  // every vertex on one row: no edge goes down
     }
-    Chain left{points + 2 * top.index, 0};
-    Chain right = left;
+    edge_chain left{points + 2 * top.index, 0};
+    edge_chain right = left;
     if (!next_edge<true>(first, last, left, paint) ||
         !next_edge<false>(first, last, right, paint)) {
         return;
@@ -137,19 +137,19 @@ template <typename Paint>
 
 // An edge as the 32-bit position of its current row and its slope, stepping as the
 // edge model does (wrapping at 32 bits).
-struct Side {
+struct wrapping_edge {
     int32_t pos{0};
     int32_t slope{0};
 };
 
 // The two edges of a band in wrapping 32-bit positions, for painters that take the rows
 // one at a time.
-struct WrappingEdges {
-    Side l;
-    Side r;
+struct wrapping_edges {
+    wrapping_edge l;
+    wrapping_edge r;
     static int32_t slope(int32_t dx, int32_t dy) { return edge_slope(dx, dy); }
-    void left_edge(int32_t x, int32_t, int32_t slope) { l = Side{left_start(x), slope}; }
-    void right_edge(int32_t x, int32_t, int32_t slope) { r = Side{right_start(x), slope}; }
+    void left_edge(int32_t x, int32_t, int32_t slope) { l = wrapping_edge{left_start(x), slope}; }
+    void right_edge(int32_t x, int32_t, int32_t slope) { r = wrapping_edge{right_start(x), slope}; }
     // The positions after n steps, wrapping as each step does.
     void step(int32_t n) {
         l.pos = low32(l.pos + int64_t{l.slope} * n);
@@ -184,9 +184,9 @@ uint8_t band_colour(int colour, int32_t y) {
 
 // A painter from a function of one row.
 template <typename Row>
-struct RowPainter : WrappingEdges {
+struct row_painter : wrapping_edges {
     Row paint;
-    explicit RowPainter(Row p) : paint(p) {}
+    explicit row_painter(Row p) : paint(p) {}
     void band(int32_t y, int32_t n) {
         rows(y, n, paint);
         step(n);
@@ -194,8 +194,8 @@ struct RowPainter : WrappingEdges {
 };
 
 // The painter of solid fills whose positions may wrap: row by row through the writer.
-struct SolidPainter : WrappingEdges {
-    fill_detail::SolidWriter out;
+struct solid_painter : wrapping_edges {
+    fill_detail::solid_writer out;
     void band(int32_t y, int32_t n) {
         if (whole_width()) {
             out.whole_rows(row_offset(y), static_cast<uint32_t>(n));
@@ -210,8 +210,8 @@ struct SolidPainter : WrappingEdges {
 // The painter of solid fills whose positions never wrap (every x near) and whose rows the
 // writer holds all at once (fewer than held_rows of them, a span or none to a row): both
 // edges in row form, the rows of a band written in one loop, with no flush before the end.
-struct NearSolidPainter {
-    fill_detail::SolidWriter& out;
+struct near_solid_painter {
+    fill_detail::solid_writer& out;
     int64_t page{int64_t{dpaddr} << fill_detail::row_shift};  // row form of row 0
     int64_t l{0};
     int64_t r{0};
@@ -257,16 +257,16 @@ void fastpoly(int n, const int16_t* points) {
     if (n < 1 || n > FILL_MAX_VERTICES) {
         return;
     }
-    const Top top = top_vertex(n, points);
+    const list_top top = top_vertex(n, points);
     // Fewer rows than the writer holds: rows << 7 is below 32768 exactly then.
     static_assert(fill_detail::held_rows == 256);
     const auto rows = static_cast<uint32_t>(top.bottom - top.y);
     if ((top.columns | rows << 7) < 32768u) [[likely]] {
-        fill_detail::SolidWriter out;
-        NearSolidPainter painter{out};
+        fill_detail::solid_writer out;
+        near_solid_painter painter{out};
         scan_convex(n, points, top, painter);
     } else {
-        SolidPainter painter;
+        solid_painter painter;
         scan_convex(n, points, top, painter);
     }
 }
@@ -275,7 +275,7 @@ void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t 
     if (n < 1 || n > FILL_MAX_VERTICES) {
         return;
     }
-    fill_detail::SpanWriter out;
+    fill_detail::span_writer out;
     bool first = true;
     const auto paint = [&](uint16_t row, int32_t y, int32_t xl, int32_t xr) {
         if (first) {
@@ -287,7 +287,7 @@ void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t 
         out.flush();  // the row is painted before the latches change
         load_color(band_colour(colour, y + 1));
     };
-    RowPainter<decltype(paint)> painter{paint};
+    row_painter<decltype(paint)> painter{paint};
     scan_convex(n, points, top_vertex(n, points), painter);
 }
 

@@ -14,7 +14,7 @@ using fill_detail::whole;
 
 namespace {
 
-struct Edges {
+struct edge_pair {
     int32_t l{0};
     int32_t sl{0};
     int32_t r{0};
@@ -33,7 +33,7 @@ int32_t slope_between(uint32_t a, uint32_t b) {
 }
 
 // Rows ya to yb - 1 between the two edges, stepping both after each row.
-void band(fill_detail::SolidWriter& out, Edges& e, int32_t ya, int32_t yb) {
+void band(fill_detail::solid_writer& out, edge_pair& e, int32_t ya, int32_t yb) {
     uint16_t row = row_offset(ya);
     for (int32_t y = ya; y < yb; y++) {
         out.solid(row, whole(e.l), whole(e.r));
@@ -64,15 +64,15 @@ void fastri(uint32_t p1, uint32_t p2, uint32_t p3) {
     const int32_t y2 = py(v2);
     const int32_t y3 = py(v3);
 
-    fill_detail::SolidWriter out;
-    Edges e;
+    fill_detail::solid_writer out;
+    edge_pair e;
     if (y1 == y3) {
         // Flat top, V1 its left end and V3 its right end; both edges run down to V2.
         if (y2 == y1) {
             return;
         }
-        e = Edges{left_start(px(v1)), slope_between(v1, v2), right_start(px(v3)),
-                  slope_between(v3, v2)};
+        e = edge_pair{left_start(px(v1)), slope_between(v1, v2), right_start(px(v3)),
+                      slope_between(v3, v2)};
         if (e.sl == e.sr) {
             return;
         }
@@ -82,8 +82,8 @@ void fastri(uint32_t p1, uint32_t p2, uint32_t p3) {
     if (y2 == y1) {
         return;  // a flat top listed the other way round
     }
-    e = Edges{left_start(px(v1)), slope_between(v1, v2), right_start(px(v1)),
-              slope_between(v1, v3)};
+    e = edge_pair{left_start(px(v1)), slope_between(v1, v2), right_start(px(v1)),
+                  slope_between(v1, v3)};
     if (e.sl == e.sr) {
         return;
     }

@@ -3,7 +3,7 @@
 # No SDL, libpng or Linux devices; no threads (the PC's timer runs at the yields).
 set(browser_sources
   options.cpp startup.cpp input/key_script.cpp input/script_feeder.cpp fronts/layout.cpp fronts/picture.cpp
-  input/pc_keys.cpp devices/sim_glove.cpp devices/common_trackers.cpp
+  input/hid_keys.cpp devices/sim_glove.cpp devices/common_trackers.cpp
   devices/orientation_tracker.cpp devices/mouse_glove.cpp input/dom_keys.cpp input/pointer.cpp
   input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp fronts/browser/browser_page.cpp
   fronts/browser/browser_host.cpp)

@@ -21,7 +21,7 @@
 #include "host/startup.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

@@ -8,7 +8,7 @@
 #include "host/fronts/glasses_front.h"
 #include "host/options.h"
 #include "host/version.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

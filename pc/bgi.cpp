@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "pc/backend.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

@@ -2,7 +2,7 @@
 // the default palette that a mode set loads.
 #include "pc/internal/pc_internal.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

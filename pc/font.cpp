@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

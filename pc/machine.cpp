@@ -106,7 +106,7 @@ void pc_reset() {
     pc_internal::present_reset();
     pc_internal::keyboard_power_on();
     pc_internal::mouse_power_on();
-    pc_internal::devices_power_on();
+    pc_internal::port_devices_power_on();
     pc_internal::timer_power_on();
 }
 
@@ -117,7 +117,7 @@ const bool powered_on = [] {
     pc_internal::vga_power_on();
     pc_internal::keyboard_power_on();
     pc_internal::mouse_power_on();
-    pc_internal::devices_power_on();
+    pc_internal::port_devices_power_on();
     pc_internal::pit_power_on();
     return true;
 }();

@@ -25,8 +25,8 @@ bool is_pic(uint16_t port) {
         pc_internal::pit_write(port, value);
     } else if (is_pic(port)) {
         pc_internal::pic_write(port, value);
-    } else if (pc_internal::devices_own_port(port)) {
-        pc_internal::devices_write_port(port, value);
+    } else if (pc_internal::port_devices_own_port(port)) {
+        pc_internal::port_devices_write_port(port, value);
     }
 }
 
@@ -41,7 +41,10 @@ bool is_pic(uint16_t port) {
 
 }  // namespace
 
-void outp(uint16_t port, uint8_t value) {
+// outp and outpw start on a cache line: their in-place paths are a few short blocks that the
+// fill engines run for nearly every span, and where the link happens to put them would
+// otherwise decide whether those blocks share one fetch window.
+[[gnu::aligned(64)]] void outp(uint16_t port, uint8_t value) {
     // The fill engines' ports first, handled in place: sequencer and graphics controller
     // index and data (program's thread only, plain stores). Everything else goes through
     // the full dispatch, out of line so that this path needs no stack frame.
@@ -65,7 +68,7 @@ void outp(uint16_t port, uint8_t value) {
     }
 }
 
-void outpw(uint16_t port, uint16_t value) {
+[[gnu::aligned(64)]] void outpw(uint16_t port, uint16_t value) {
     uint8_t low = static_cast<uint8_t>(value & 0xFF);
     uint8_t high = static_cast<uint8_t>(value >> 8);
     switch (port) {
@@ -93,8 +96,8 @@ uint8_t inp(uint16_t port) {
     if (is_pic(port)) {
         return pc_internal::pic_read(port);
     }
-    if (pc_internal::devices_own_port(port)) {
-        return pc_internal::devices_read_port(port);
+    if (pc_internal::port_devices_own_port(port)) {
+        return pc_internal::port_devices_read_port(port);
     }
     return 0xFF;  // nothing answers: the bus floats high
 }

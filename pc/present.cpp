@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "pc/internal/pc_internal.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

@@ -62,7 +62,7 @@ BENCHMARK(packet_from_simulated_glove);
 // The same with the mouse glove: the live pointer read and mapped at every packet.
 void packet_from_mouse_glove(benchmark::State& state) {
     pointer_reset();
-    pointer_move(480, 120, 640, 480);
+    pointer_set_position(480, 120, 640, 480);
     sim_glove_options options;
     std::string error;
     mouse_glove_parse_settings("", &options, &error);

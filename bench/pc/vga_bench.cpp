@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 using namespace hvr;
 

@@ -8,7 +8,7 @@
 
 #include "host/fronts/png_file.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "scene.h"
 
 using namespace hvr;

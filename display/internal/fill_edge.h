@@ -99,12 +99,12 @@ inline int32_t whole(int32_t pos) {
 // last written is not written again; the bytes painted and the map mask left behind are
 // those of writing every span on its own. Call flush() before anything else touches the
 // adapter (the latches, the map mask); the writer flushes itself when it goes out of scope.
-class SpanWriter {
+class span_writer {
   public:
-    SpanWriter() = default;
-    SpanWriter(const SpanWriter&) = delete;
-    SpanWriter& operator=(const SpanWriter&) = delete;
-    ~SpanWriter() { flush(); }
+    span_writer() = default;
+    span_writer(const span_writer&) = delete;
+    span_writer& operator=(const span_writer&) = delete;
+    ~span_writer() { flush(); }
 
     // Columns xl to xr of the row starting at byte offset `row`, in the latched colour;
     // `pattern` is ANDed into both edge masks, `middle` is the map mask of the bytes
@@ -189,16 +189,16 @@ inline constexpr int held_rows = 256;
 extern std::array<vmem_span, held_rows> held_spans;
 
 // The span writer of solid fills: the bytes and the map mask left behind are those of
-// SpanWriter::solid for every span in turn. The rows are held back and written at the
+// span_writer::solid for every span in turn. The rows are held back and written at the
 // flush as one batch of spans, each with its two edge masks, so that the map mask is
 // written by the adapter and not once per span through the port. Call flush() before
 // anything else touches the adapter; the writer flushes itself when it goes out of scope.
-class SolidWriter {
+class solid_writer {
   public:
-    SolidWriter() = default;
-    SolidWriter(const SolidWriter&) = delete;
-    SolidWriter& operator=(const SolidWriter&) = delete;
-    ~SolidWriter() { flush(); }
+    solid_writer() = default;
+    solid_writer(const solid_writer&) = delete;
+    solid_writer& operator=(const solid_writer&) = delete;
+    ~solid_writer() { flush(); }
 
     // Columns xl to xr of the row starting at byte offset `row`, in the latched colour.
     [[gnu::always_inline]] void solid(uint16_t row, int32_t xl, int32_t xr) {

@@ -9,7 +9,7 @@
 #include "display/pcx.h"
 #include "display/vga.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 using namespace hvr;
 

@@ -10,7 +10,7 @@
 #include "host/fronts/glasses_front.h"
 
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 

@@ -20,9 +20,9 @@
 #include "host/fronts/layout.h"
 #include "host/fronts/picture.h"
 #include "host/fronts/png_file.h"
-#include "host/input/pc_keys.h"
+#include "host/input/hid_keys.h"
 #include "host/input/pointer.h"
-#include "pc/keymap.h"
+#include "pc/key_table.h"
 
 namespace hvr {
 
@@ -286,7 +286,7 @@ void update_mouse(sdl_view* v, int wx, int wy, Uint32 sdl_buttons) {
     int px = 0;
     int py = 0;
     if (window_to_picture(area, wx, wy, v->tex_width, v->tex_height, &px, &py)) {
-        pointer_move(px, py, v->tex_width, v->tex_height);
+        pointer_set_position(px, py, v->tex_width, v->tex_height);
     }
     pointer_set_buttons(buttons);
 }
@@ -315,11 +315,7 @@ void key_down(sdl_view* v, const SDL_KeyboardEvent& key) {
         }
         return;
     }
-    uint16_t word =
-        pc_key_from_hid(static_cast<int>(code), (shift & (shift_left | shift_right)) != 0);
-    if (word != 0 && (shift & (shift_ctrl | shift_alt)) != 0) {
-        word = pc_key_word(static_cast<uint8_t>(word >> 8), shift);
-    }
+    const uint16_t word = pc_key_from_hid(static_cast<int>(code), shift);
     if (word != 0) {
         pc_push_key(word);
     }

@@ -1,5 +1,6 @@
 // The browser's physical key names (KeyboardEvent.code: "KeyA", "Digit1", "ArrowUp" ...)
-// as the USB HID usage numbers that the PC key table takes, as the window's scancodes are.
+// as USB HID usage numbers, which host/input/hid_keys.h turns into PC keys as it does the
+// window's scancodes.
 #pragma once
 
 #include <string_view>

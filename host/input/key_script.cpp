@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "host/input/pc_keys.h"
+#include "pc/key_table.h"
 
 namespace hvr {
 

@@ -21,7 +21,7 @@ shared_pointer& shared() {
 
 }  // namespace
 
-void pointer_move(int x, int y, int width, int height) {
+void pointer_set_position(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0) {
         return;
     }
@@ -84,7 +84,7 @@ void pointer_reset() {
 void pointer_play(const pointer_step& step, int width, int height) {
     switch (step.kind) {
         case pointer_step::move:
-            pointer_move(step.x, step.y, width, height);
+            pointer_set_position(step.x, step.y, width, height);
             break;
         case pointer_step::wheel:
             pointer_turn_wheel(step.notches);

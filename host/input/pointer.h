@@ -26,7 +26,7 @@ struct pointer_state {
 
 // The pointer at (x, y) over a picture of width x height pixels (clamped into it; ignored
 // for an empty picture).
-void pointer_move(int x, int y, int width, int height);
+void pointer_set_position(int x, int y, int width, int height);
 // The wheel turned by `notches` (negative towards the user).
 void pointer_turn_wheel(int notches);
 // All buttons at once (a front that reports the full state) or one button down or up.

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/input/pc_keys.h"
 #include "host/input/terminal.h"
+#include "pc/key_table.h"
 
 namespace hvr {
 

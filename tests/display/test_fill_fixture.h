@@ -11,7 +11,7 @@
 
 #include "display/display.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 using namespace hvr;
 

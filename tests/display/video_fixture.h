@@ -10,7 +10,7 @@
 #include "display/lines.h"
 #include "display/vga.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 // The four planes of video memory at one byte offset, plane p in byte p.
 

@@ -12,7 +12,7 @@
 #include "display/display.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "render/render.h"
 #include "tests/support/recording.h"
 #include "ui/popup.h"

@@ -5,7 +5,7 @@
 
 #include "host/host.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "tests/host/pages.h"
 
 using namespace hvr;

@@ -7,7 +7,7 @@
 
 #include "host/devices/orientation_tracker.h"
 #include "host/input/dom_keys.h"
-#include "pc/keymap.h"
+#include "host/input/hid_keys.h"
 
 using namespace hvr;
 
@@ -29,10 +29,11 @@ TEST(dom_keys, code_names_give_the_pc_keys_of_the_window) {
         {"ArrowUp", false, 0x4800},   {"ArrowLeft", false, 0x4B00},
         {"PageDown", false, 0x5100},  {"F1", false, 0x3B00},
         {"F10", false, 0x4400},       {"F12", false, 0x8600},
-        {"F1", true, 0x5400},         {"Numpad7", false, pc_key_from_hid(95, false)},
+        {"F1", true, 0x5400},         {"Numpad7", false, pc_key_from_hid(95, 0)},
     };
     for (const case_t& c : cases) {
-        EXPECT_EQ(pc_key_from_hid(hid_usage_from_dom_code(c.code), c.shift), c.pc_key)
+        EXPECT_EQ(pc_key_from_hid(hid_usage_from_dom_code(c.code), c.shift ? shift_left : 0),
+                  c.pc_key)
             << c.code << (c.shift ? " with shift" : "");
     }
 }

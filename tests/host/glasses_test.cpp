@@ -23,7 +23,7 @@
 #include "host/fronts/png_file.h"
 #include "host/fronts/snapshots.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "tests/support/recording.h"
 
 using namespace hvr;

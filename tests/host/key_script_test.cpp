@@ -6,7 +6,7 @@
 
 #include "host/input/key_script.h"
 #include "pc/bios_keys.h"
-#include "host/input/pc_keys.h"
+#include "pc/key_table.h"
 
 using namespace hvr;
 

@@ -25,7 +25,7 @@ TEST_F(HostPointer, PositionsStayInsideThePicture) {
         {7, 7, 0, 480, 319, 199, 320},  // empty: ignored
     };
     for (const auto& c : cases) {
-        pointer_move(c.x, c.y, c.w, c.h);
+        pointer_set_position(c.x, c.y, c.w, c.h);
         const pointer_state p = pointer_now();
         EXPECT_EQ(p.x, c.want_x) << c.x << "," << c.y;
         EXPECT_EQ(p.y, c.want_y) << c.x << "," << c.y;

@@ -1,4 +1,4 @@
-// BIOS font, keyboard buffer, key translation, console keys and the mouse driver.
+// BIOS font, keyboard buffer, console keys and the mouse driver.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "pc/backend.h"
-#include "pc/keymap.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "tests/support/recording.h"
 
 using namespace hvr;
@@ -123,69 +122,6 @@ TEST_F(KeyboardTest, ConsoleHandsOutExtendedKeysAsZeroThenScanCode) {
     EXPECT_EQ(console_read_key(), 0x48);
     EXPECT_EQ(console_read_key(), '\r');
     EXPECT_FALSE(console_key_ready());
-}
-
-struct key_case {
-    int usage;
-    bool shift;
-    uint16_t code;
-};
-
-class KeymapTest : public ::testing::TestWithParam<key_case> {};
-
-TEST_P(KeymapTest, TranslatesToThePcCode) {
-    const key_case& k = GetParam();
-    EXPECT_EQ(pc_key_from_hid(k.usage, k.shift), k.code)
-        << "usage " << k.usage << " shift " << k.shift;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeymapTest,
-    ::testing::Values(key_case{hid_a, false, 0x1E61}, key_case{hid_a, true, 0x1E41},
-                      key_case{hid_z, false, 0x2C7A}, key_case{17, false, 0x316E},  // n
-                      key_case{20, true, 0x1051},                                   // Q
-                      key_case{27, false, 0x2D78},                                  // x
-                      key_case{hid_1, false, 0x0231}, key_case{hid_1, true, 0x0221},
-                      key_case{hid_0, false, 0x0B30}, key_case{hid_0, true, 0x0B29},
-                      key_case{hid_enter, false, 0x1C0D}, key_case{hid_escape, false, 0x011B},
-                      key_case{hid_backspace, false, 0x0E08}, key_case{hid_tab, false, 0x0F09},
-                      key_case{hid_tab, true, 0x0F00}, key_case{hid_space, false, 0x3920},
-                      key_case{45, false, 0x0C2D}, key_case{45, true, 0x0C5F},
-                      key_case{46, true, 0x0D2B}, key_case{51, false, 0x273B},
-                      key_case{52, true, 0x2822}, key_case{54, false, 0x332C},
-                      key_case{55, true, 0x343E}, key_case{56, true, 0x353F},
-                      key_case{hid_up, false, 0x4800}, key_case{hid_up, true, 0x4800},
-                      key_case{hid_down, false, 0x5000}, key_case{hid_left, false, 0x4B00},
-                      key_case{hid_right, false, 0x4D00}, key_case{hid_home, false, 0x4700},
-                      key_case{hid_end, false, 0x4F00}, key_case{hid_page_up, false, 0x4900},
-                      key_case{hid_page_down, false, 0x5100}, key_case{hid_insert, false, 0x5200},
-                      key_case{hid_delete, false, 0x5300}, key_case{hid_f1, false, 0x3B00},
-                      key_case{hid_f1, true, 0x5400}, key_case{hid_f1 + 9, false, 0x4400},
-                      key_case{hid_f1 + 10, false, 0x8500}, key_case{hid_f12, false, 0x8600},
-                      key_case{hid_f12, true, 0x8800}, key_case{hid_left_shift, false, 0},
-                      key_case{hid_right_shift, true, 0}, key_case{-1, false, 0},
-                      key_case{1000, false, 0}, key_case{0, false, 0}));
-
-TEST(Keymap, EveryLetterAndDigitHasItsCharacterAndADistinctScanCode) {
-    std::set<int> scans;
-    for (int i = 0; i < 26; ++i) {
-        uint16_t plain = pc_key_from_hid(hid_a + i, false);
-        uint16_t shifted = pc_key_from_hid(hid_a + i, true);
-        EXPECT_EQ(plain & 0xFF, 'a' + i);
-        EXPECT_EQ(shifted & 0xFF, 'A' + i);
-        EXPECT_EQ(plain >> 8, shifted >> 8);
-        EXPECT_TRUE(scans.insert(plain >> 8).second) << char('a' + i);
-    }
-    for (int i = 0; i < 10; ++i) {
-        uint16_t code = pc_key_from_hid(hid_1 + i, false);
-        EXPECT_EQ(code & 0xFF, i == 9 ? '0' : '1' + i);
-        EXPECT_EQ(code >> 8, 2 + i);
-        EXPECT_TRUE(scans.insert(code >> 8).second);
-    }
-    for (int f = 0; f < 12; ++f) {
-        EXPECT_EQ(pc_key_from_hid(hid_f1 + f, false) & 0xFF, 0) << "F" << f + 1;
-        EXPECT_NE(pc_key_from_hid(hid_f1 + f, false), pc_key_from_hid(hid_f1 + f, true));
-    }
 }
 
 TEST(Mouse, ResetReportsWhetherAPointingSourceIsAttached) {

@@ -9,7 +9,7 @@
 
 #include "pc/backend.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "tests/support/recording.h"
 
 using namespace hvr;

@@ -12,7 +12,7 @@
 #include "host/fronts/picture.h"
 #include "host/fronts/png_file.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 #include "render/frame.h"
 #include "scene_util.h"
 

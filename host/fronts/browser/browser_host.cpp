@@ -23,17 +23,17 @@
 #include "host/fronts/picture.h"
 #include "host/host.h"
 #include "host/input/dom_keys.h"
+#include "host/input/hid_keys.h"
 #include "host/input/key_script.h"
-#include "host/input/pc_keys.h"
 #include "host/input/pointer.h"
 #include "host/input/script_feeder.h"
 #include "host/options.h"
 #include "host/startup.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
-#include "pc/keymap.h"
+#include "pc/key_table.h"
 #include "pc/pc.h"
-#include "pc/vga.h"
+#include "pc/vga_adapter.h"
 
 namespace hvr {
 
@@ -167,10 +167,7 @@ EM_BOOL key_down(int, const EmscriptenKeyboardEvent* e, void*) {
     if (browser_key(e)) {
         return EM_FALSE;
     }
-    uint16_t word = pc_key_from_hid(hid_usage_from_dom_code(e->code), e->shiftKey != 0);
-    if (word != 0 && (shift & shift_alt) != 0) {
-        word = pc_key_word(static_cast<uint8_t>(word >> 8), shift);
-    }
+    const uint16_t word = pc_key_from_hid(hid_usage_from_dom_code(e->code), shift);
     if (word == 0) {
         return EM_FALSE;
     }
@@ -283,7 +280,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_move(int x, int y, int width, in
     int px = 0;
     int py = 0;
     if (window_to_picture(area, x, y, shown_width, shown_height, &px, &py)) {
-        pointer_move(px, py, shown_width, shown_height);
+        pointer_set_position(px, py, shown_width, shown_height);
     }
 }
 

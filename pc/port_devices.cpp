@@ -30,7 +30,7 @@ constexpr int receive_timeout_ms = 1000;
 
 }  // namespace
 
-void devices_power_on() {
+void port_devices_power_on() {
     tracker_port_a.store(0);
     tracker_port_b.store(0);
     tracker_port_c.store(0);
@@ -40,12 +40,12 @@ void devices_power_on() {
     modem_control.store(0);
 }
 
-bool devices_own_port(uint16_t port) {
+bool port_devices_own_port(uint16_t port) {
     return (port >= 0x280 && port <= 0x283) || (port >= 0x378 && port <= 0x37A) ||
            (port >= 0x3F8 && port <= 0x3FF);
 }
 
-void devices_write_port(uint16_t port, uint8_t value) {
+void port_devices_write_port(uint16_t port, uint8_t value) {
     switch (port) {
         case 0x280:
             tracker_port_a.store(value);
@@ -76,7 +76,7 @@ void devices_write_port(uint16_t port, uint8_t value) {
     }
 }
 
-uint8_t devices_read_port(uint16_t port) {
+uint8_t port_devices_read_port(uint16_t port) {
     switch (port) {
         case 0x280:
             return tracker_port_a.load();

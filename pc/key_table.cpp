@@ -1,5 +1,5 @@
 // The key table of a US PC keyboard: what int 0x16 function 0 returns for each key.
-#include "host/input/pc_keys.h"
+#include "pc/key_table.h"
 
 #include <cctype>
 

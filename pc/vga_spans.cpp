@@ -1,0 +1,240 @@
+// The span batch (vmem_write_spans): the solid spans of a polygon, each a map mask for its
+// first word, one for its last and the words between, stored as whole words four at a time
+// under per-word plane masks instead of the port and memory writes one at a time. The hot
+// loop over the short spans stays free of calls; the long, wrapping and unmodelled cases
+// are out of line.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "pc/internal/pc_internal.h"
+#include "pc/pc.h"
+
+namespace hvr {
+
+using pc_internal::merged_word;
+using pc_internal::vga;
+
+namespace {
+
+// `count` words of `merged` in all planes from word o, wrapping at 64 Ki words.
+void fill_merged(uint32_t o, uint32_t count, uint32_t merged) {
+    while (count > 0) {
+        const uint32_t run = std::min<uint32_t>(count, 65536u - o);
+        pc_internal::fill_words(vga.mem + o, run, merged);
+        count -= run;
+        o = (o + run) & 0xFFFFu;
+    }
+}
+
+// The store mask of every map mask value, the bits above the four planes ignored: for the
+// ends of the wrapping spans and the map mask that a batch leaves.
+constexpr std::array<uint32_t, 256> planes_of_mask = [] {
+    std::array<uint32_t, 256> t{};
+    for (size_t v = 0; v < t.size(); ++v) {
+        t[v] = pc_internal::plane_store_mask[v & 0x0F];
+    }
+    return t;
+}();
+
+// Four words as one value: a GNU vector, which g++ and clang++ turn into one register
+// operation where the target has them and into word operations elsewhere.
+using four_words = uint32_t __attribute__((vector_size(16)));
+
+// The planes that four words of a span take, for the spans of one to four words (four words
+// from the first) and the two ends of the longer ones (their first four, their last four).
+// first_word_planes[m]: the first word takes the planes of first mask m, the next three
+// all. last_word_planes[m * 4 + after]: words 0 to `after` (0 to 3) take all planes but the
+// last, word `after`, takes those of last mask m; the words past the last take none (they
+// are written back as they were). A short span's four words take first & last (one word:
+// both masks); a longer span's last four take last_word_planes[m * 4 + 3].
+struct alignas(16) word_planes {
+    uint32_t word[4];
+};
+constexpr std::array<word_planes, 256> first_word_planes = [] {
+    std::array<word_planes, 256> t{};
+    for (size_t m = 0; m < t.size(); ++m) {
+        t[m] = {pc_internal::plane_store_mask[m & 0x0F], 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+    }
+    return t;
+}();
+constexpr std::array<word_planes, 1024> last_word_planes = [] {
+    std::array<word_planes, 1024> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const size_t after = i & 3;
+        for (size_t w = 0; w < 4; ++w) {
+            t[i].word[w] = w < after    ? 0xFFFFFFFFu
+                           : w == after ? pc_internal::plane_store_mask[i >> 2 & 0x0F]
+                                        : 0;
+        }
+    }
+    return t;
+}();
+
+inline four_words planes_of(const word_planes& p) {
+    four_words v;
+    std::memcpy(&v, &p, sizeof v);
+    return v;
+}
+
+inline four_words load_four(const uint32_t* w) {
+    four_words v;
+    std::memcpy(&v, w, sizeof v);
+    return v;
+}
+
+// Four words that held `old`, each under its planes: those planes take `merged`, the others
+// keep what they held.
+inline void store_four(uint32_t* w, four_words old, four_words merged, four_words planes) {
+    const four_words v = old ^ ((old ^ merged) & planes);
+    std::memcpy(w, &v, sizeof v);
+}
+
+// A span that wraps at 64 Ki words: its two ends (never the same word) under their masks,
+// the words between whole.
+[[gnu::noinline]] void write_wrapping_span(const vmem_span& s, uint32_t merged) {
+    const uint32_t a = vga.mem[s.first];
+    const uint32_t b = vga.mem[s.last];
+    fill_merged(static_cast<uint16_t>(s.first + 1), static_cast<uint16_t>(s.last - s.first) - 1u,
+                merged);
+    vga.mem[s.first] = ((a ^ merged) & planes_of_mask[s.first_mask]) ^ a;
+    vga.mem[s.last] = ((b ^ merged) & planes_of_mask[s.last_mask]) ^ b;
+}
+
+// vmem_write_spans as its port and memory writes, one at a time: for the adapter states
+// that the batch does not model (chained addressing, a sequencer index other than the
+// map mask).
+[[gnu::noinline]] void write_spans_in_steps(const vmem_span* spans, uint32_t n, uint8_t value) {
+    for (uint32_t i = 0; i < n; ++i) {
+        const vmem_span& s = spans[i];
+        if (s.last == s.first) {
+            pc_internal::vga_seq_write(vga.seq_index, s.first_mask & s.last_mask);
+            vmem_write(s.first, value);
+            continue;
+        }
+        pc_internal::vga_seq_write(vga.seq_index, s.first_mask);
+        vmem_write(s.first, value);
+        const uint32_t between = static_cast<uint16_t>(s.last - s.first) - 1u;
+        if (between != 0) {
+            pc_internal::vga_seq_write(vga.seq_index, 0x0F);
+            vmem_fill(static_cast<uint16_t>(s.first + 1), value, between);
+        }
+        pc_internal::vga_seq_write(vga.seq_index, s.last_mask);
+        vmem_write(s.last, value);
+    }
+}
+
+// One span of the batch as the stores of its words, when it has at most 15 words after
+// the first and does not wrap; false (nothing stored) otherwise.
+[[gnu::always_inline]] inline bool store_short_span(uint32_t* mem, const vmem_span& s,
+                                                    four_words quad) {
+    const size_t first = s.first;
+    const size_t last = s.last;
+    // Words after the first; a span that wraps gives a number past any short span.
+    const size_t after = last - first;
+    const four_words first_planes = planes_of(first_word_planes[s.first_mask]);
+    if (after <= 3) [[likely]] {
+        // The words past the last may be the spare ones after the memory.
+        store_four(mem + first, load_four(mem + first), quad,
+                   first_planes & planes_of(last_word_planes[after + 4 * size_t{s.last_mask}]));
+        return true;
+    }
+    if (after > 15) {
+        return false;
+    }
+    // The first four words and the last four, and for 8 to 15 words after the first the
+    // words between them in two stores of four that may overlap. Both ends are read before
+    // either is written: a read that overlaps a store just made waits for it.
+    const four_words head = load_four(mem + first);
+    const four_words tail = load_four(mem + last - 3);
+    store_four(mem + first, head, quad, first_planes);
+    store_four(mem + last - 3, tail, quad,
+               planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
+    if (after > 7) {
+        std::memcpy(mem + first + 4, &quad, sizeof quad);
+        std::memcpy(mem + last - 7, &quad, sizeof quad);
+    }
+    return true;
+}
+
+// The map mask that a batch leaves: the last span's (one byte: its two masks).
+inline void leave_map_mask(const vmem_span& end) {
+    const uint8_t mask = end.first == end.last ? end.first_mask & end.last_mask : end.last_mask;
+    vga.seq[pc_internal::seq_map_mask] = mask;
+    vga.map_mask32 = planes_of_mask[mask];
+}
+
+// A span of more than 15 words after the first that does not wrap: its first four and
+// last four words as the short spans' ends, and the words between them (9 or more) whole.
+inline void store_long_span(uint32_t* mem, const vmem_span& s, four_words quad, uint32_t merged) {
+    uint32_t* const first = mem + s.first;
+    uint32_t* const last = mem + s.last;
+    const four_words head = load_four(first);
+    const four_words tail = load_four(last - 3);
+    store_four(first, head, quad, planes_of(first_word_planes[s.first_mask]));
+    store_four(last - 3, tail, quad, planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
+    uint32_t* const between = first + 4;
+    const auto count = static_cast<uint32_t>(last - 3 - between);
+    if (count > pc_internal::short_fill_words) {
+        pc_internal::fill_words(between, count, merged);
+        return;
+    }
+    // Fours from the start, the last four ending on the last word between (it may overlap
+    // the four before it).
+    for (uint32_t i = 0; i + 4 < count; i += 4) {
+        std::memcpy(between + i, &quad, sizeof quad);
+    }
+    std::memcpy(between + count - 4, &quad, sizeof quad);
+}
+
+// The batch from span p on, the long and wrapping spans included. Apart from the short
+// spans' loop so that that loop makes no call and keeps its values in the registers that
+// need no saving.
+[[gnu::noinline]] void write_spans_from(const vmem_span* p, const vmem_span* stop,
+                                        uint32_t merged) {
+    const four_words quad = {merged, merged, merged, merged};
+    uint32_t* const mem = vga.mem;
+    for (; p != stop; ++p) {
+        if (store_short_span(mem, *p, quad)) {
+            continue;
+        }
+        if (p->first < p->last) {
+            store_long_span(mem, *p, quad, merged);
+        } else {
+            write_wrapping_span(*p, merged);
+        }
+    }
+    leave_map_mask(stop[-1]);
+}
+
+}  // namespace
+
+void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
+    if (n == 0) {
+        return;
+    }
+    if (vga.chained || (vga.seq_index & 7) != pc_internal::seq_map_mask) [[unlikely]] {
+        write_spans_in_steps(spans, n, value);
+        return;
+    }
+    // Unchained, each map mask write selects the planes of the stores after it, and every
+    // store writes the same merged word: the spans need only their masks, and the map mask
+    // register is left as the last one written. A span of up to four words is one read,
+    // merge and write of the four words from its first, each word under its planes; a
+    // longer one is that for its first four and its last four words, with the words
+    // between stored whole.
+    const uint32_t merged = merged_word(value);
+    const four_words quad = {merged, merged, merged, merged};
+    uint32_t* const mem = vga.mem;
+    vga.dirty = true;
+    const vmem_span* const stop = spans + n;
+    for (const vmem_span* p = spans; p != stop; ++p) {
+        if (!store_short_span(mem, *p, quad)) [[unlikely]] {
+            write_spans_from(p, stop, merged);
+            return;
+        }
+    }
+    leave_map_mask(stop[-1]);
+}
+
+}  // namespace hvr
