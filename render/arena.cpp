@@ -1,12 +1,9 @@
-// The frame arena: one block allocated by setup_render and reset by moving two marks at
-// the start of every frame. The marks count the bytes the original records took
-// (frame.h); the records live in typed pools inside the block. The requests, made for
-// every corner and polygon, are inline in frame.h.
-#include <cstdint>
+// The frame arena (render/internal/arena.h): its state and the reset at the start of
+// every frame. Its pools are allocated by setup_render (memory.cpp); the requests, made
+// for every corner and polygon, are inline in the header.
+#include "render/internal/arena.h"
 
-#include "render/frame.h"
-
-namespace hvr {
+namespace hvr::detail {
 
 ARENA arena;
 
@@ -19,4 +16,4 @@ void arena_reset() {
     arena.ncorner = 0;
 }
 
-}  // namespace hvr
+}  // namespace hvr::detail

@@ -1,6 +1,6 @@
-// The render entry: renderer memory, the per-frame polygon records, depth sort and the call
-// into the display hooks. After render() the polygon list describes the frame just drawn
-// until the next render(); picking (where_screen_pt) reads it.
+// The renderer: its set-up, the render entry that draws one frame, and the per-frame
+// records it leaves. After render() the polygon list describes the frame just drawn until
+// the next render(); picking (where_screen_pt) reads it.
 #pragma once
 
 #include <cstdint>
@@ -62,9 +62,12 @@ extern int16_t npols;         // entries of the list being filled; after render,
 int16_t setup_render();
 // Releases the frame arena, vispolys and visobjs.
 void reset_render();
-// Draws one frame of list as seen by view on the current draw page.
+// Draws one frame of list as seen by view on the current draw page: every listed polygon
+// goes to user_render_poly, farthest first, with the points submit_poly would make.
 void render(OBJLIST* list, VIEW* view);
-// Hands one polygon record to user_render_poly (called by render for every listed polygon).
+// Hands one polygon record to user_render_poly: its corners' whole-pixel positions, in
+// reverse order for a camera mirrored on one axis. A record of more corners than the point
+// buffer holds (render_max_outline), or of none, is not handed over.
 void submit_poly(VISPOLY* vp, int32_t key);
 
 }  // namespace hvr
