@@ -72,14 +72,13 @@ int clip_into_corners(int n) {
 void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK w,
                       SORT_ENTRY* list) {
     const int n = p->npoints;
-    const bool roomy = arena_roomy_for(n);
-    if (w.missing && !complete_corners(p, corners, pixels, &w, roomy)) {
+    if (w.missing && !complete_corners(p, corners, pixels, &w)) {
         return;
     }
     if (w.and_code != 0) {
         return;
     }
-    VISPOLY* vp = roomy ? arena_new_vispoly_unchecked() : arena_new_vispoly();
+    VISPOLY* vp = arena_new_vispoly();
     if (vp == nullptr) {
         return;
     }
@@ -99,9 +98,7 @@ void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WA
     int count = n;
     if (w.or_code == 0) {
         // The corner list and its pixel outline are written already.
-        if (roomy) {
-            arena.corners_open = n;
-        } else if (!arena_push_written_corners(n)) {
+        if (!arena_push_written_corners(n)) {
             arena_drop_corners();
             return;
         }

@@ -112,34 +112,13 @@ void render(OBJLIST* list, VIEW* view) {
 
     const bool reverse = reversed_winding();
     render_hooks.setup_blitter();
-    // The records are read in depth order, from all over the arena, after the fills have
-    // pushed them out of the first-level cache: the next ones are asked for early, the
-    // record four ahead and the outline two ahead. The list, its length and the pools are
-    // held here: the hooks do not change them, but the compiler would read them again
-    // after every call.
+    // The list and its length are held here: the hooks do not change them, but the
+    // compiler would read them again after every call.
     const SORT_ENTRY* const drawn = vispolys;
     const int count = npols;
-    PROJ_VERTEX* const* const corner_pool = arena.corner_pool;
-    const int16_t* const pixel_pool = arena.pixel_pool;
-    // arena_pixels, from the pools held here.
-    auto outline = [corner_pool, pixel_pool](const SORT_ENTRY& e) {
-        const auto* vp = static_cast<const VISPOLY*>(e.ref);
-        return &pixel_pool[2 * (vp->corners - corner_pool)];
-    };
-    auto submit = [&](const SORT_ENTRY& e) {
-        submit_listed(static_cast<const VISPOLY*>(e.ref), outline(e), e.key, reverse);
-    };
-    int i = 0;
-    for (; i + 4 < count; ++i) {
-        __builtin_prefetch(drawn[i + 4].ref);
-        __builtin_prefetch(outline(drawn[i + 2]));
-        submit(drawn[i]);
-    }
-    for (; i < count; ++i) {
-        if (i + 2 < count) {
-            __builtin_prefetch(outline(drawn[i + 2]));
-        }
-        submit(drawn[i]);
+    for (int i = 0; i < count; ++i) {
+        const auto* vp = static_cast<const VISPOLY*>(drawn[i].ref);
+        submit_listed(vp, arena_pixels(vp), drawn[i].key, reverse);
     }
     render_hooks.reset_blitter();
 }

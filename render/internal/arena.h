@@ -67,13 +67,6 @@ inline PROJ_VERTEX* arena_take_proj() {
     return &arena.proj_pool[arena.nproj++];
 }
 
-// The unchecked requests, for a polygon that arena_roomy_for has cleared: the same marks
-// and records as the checked ones, none of whose tests could fail there.
-inline PROJ_VERTEX* arena_take_proj_unchecked() {
-    arena.high -= proj_vertex_bytes;
-    return &arena.proj_pool[arena.nproj++];
-}
-
 // arena_take_proj, the record cleared.
 inline PROJ_VERTEX* arena_new_proj() {
     PROJ_VERTEX* p = arena_take_proj();
@@ -83,15 +76,6 @@ inline PROJ_VERTEX* arena_new_proj() {
     return p;
 }
 
-inline VISPOLY* arena_new_vispoly_unchecked() {
-    arena.low += vispoly_bytes;
-    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
-    *v = VISPOLY{};
-    v->corners = &arena.corner_pool[arena.ncorner];
-    arena.corners_open = 0;
-    return v;
-}
-
 // A new, cleared VISPOLY record whose corner list starts at the low mark, or null (the
 // room flag cleared) when the accounting cannot satisfy the request.
 inline VISPOLY* arena_new_vispoly() {
@@ -99,20 +83,15 @@ inline VISPOLY* arena_new_vispoly() {
         arena.room = 0;
         return nullptr;
     }
-    VISPOLY* v = arena_new_vispoly_unchecked();
+    arena.low += vispoly_bytes;
+    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    *v = VISPOLY{};
+    v->corners = &arena.corner_pool[arena.ncorner];
+    arena.corners_open = 0;
     if (arena.low + arena_margin >= arena.high) {
         arena.room = 0;
     }
     return v;
-}
-
-// True when a polygon of n corners can take up to n new points, its record and its n
-// corners with every request met and the room flag still set after them all: the
-// point records lower the high mark by at most 22 n, the record and corners raise the low
-// mark by 16 + 4 n, and the two stay more than the margin apart. (Requires the pools.)
-inline bool arena_roomy_for(int n) {
-    return arena.high - arena.low >
-           arena_margin + vispoly_bytes + n * (proj_vertex_bytes + corner_bytes);
 }
 
 static_assert(offsetof(PROJ_VERTEX, py) == offsetof(PROJ_VERTEX, px) + sizeof(int16_t),

@@ -220,11 +220,10 @@ inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels)
     return w;
 }
 
-// The corners that walk_corners left, in order: a point made (from the arena, unchecked
-// when roomy) or projected for each, as gathering them all in one walk would. False when
-// the arena has no room for one (the polygon fails).
-inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK* w,
-                             bool roomy) {
+// The corners that walk_corners left, in order: a point made (from the arena) or
+// projected for each, as gathering them all in one walk would. False when the arena has
+// no room for one (the polygon fails).
+inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK* w) {
     VERTEX** P = p->points;
     for (uint32_t left = w->missing; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
@@ -232,7 +231,7 @@ inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CO
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr) {
-            q = roomy ? arena_take_proj_unchecked() : arena_take_proj();
+            q = arena_take_proj();
             if (q == nullptr) {
                 return false;
             }
