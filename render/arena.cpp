@@ -9,7 +9,8 @@ ARENA arena;
 
 void arena_reset() {
     arena.low = 0;
-    arena.high = arena_bytes;
+    arena.high = arena.capacity;
+    arena.refused = 0;
     arena.corners_open = 0;
     arena.nproj = 0;
     arena.nvispoly = 0;

@@ -178,8 +178,11 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     // filled by objects sorted as units), only the first polygon is processed: the frame
     // stops after any polygon that leaves the room clear, a back face included.
     if (!arena.room) {
-        if (first < end && !faces_away(first)) {
-            process_facing(first, list);
+        if (first < end) {
+            if (!faces_away(first)) {
+                process_facing(first, list);
+            }
+            count_left_out(static_cast<int32_t>(end - first - 1));
         }
         return;
     }
@@ -197,6 +200,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
         }
         process_facing(p, list);
         if (!arena.room) {
+            count_left_out(static_cast<int32_t>(end - p - 1));
             return;
         }
     }

@@ -21,7 +21,13 @@
 
 namespace hvr {
 
-int16_t npols = 0;
+int32_t npols = 0;
+
+namespace detail {
+
+int32_t unlisted = 0;
+
+}  // namespace detail
 
 namespace {
 
@@ -46,6 +52,28 @@ void submit_listed(const VISPOLY* vp, const int16_t* pixels, int32_t key, bool r
     render_hooks.render_poly(count, pixels, vp->display_color, key);
 }
 
+// The polygons of the objects from obj on that pass the whole-object test: what the first
+// pass did not reach.
+int32_t polygons_from(const OBJECT* obj) {
+    int32_t total = 0;
+    for (; obj != nullptr; obj = obj->next) {
+        if (object_test(obj) == 0) {
+            total += obj->npolygons;
+        }
+    }
+    return total;
+}
+
+// The polygons of entries from..count - 1 of a first-pass list: what the second pass did
+// not reach.
+int32_t polygons_listed(const SORT_ENTRY* list, int from, int count) {
+    int32_t total = 0;
+    for (int i = from; i < count; ++i) {
+        total += list[i].is_object ? static_cast<const OBJECT*>(list[i].ref)->npolygons : 1;
+    }
+    return total;
+}
+
 // Only 0 (no mirror) and 3 (both) keep the stored order; every other value reverses it.
 bool reversed_winding() {
     return frame.orientation != 0 && frame.orientation != 3;
@@ -62,6 +90,7 @@ void render(OBJLIST* list, VIEW* view) {
     // First pass.
     bool any_object = false;  // an object sorted as a unit is listed
     npols = 0;
+    unlisted = 0;
     arena.room = 1;
     for (OBJECT* obj = list != nullptr ? list->first : nullptr; obj != nullptr; obj = obj->next) {
         if (object_test(obj) != 0) {
@@ -74,6 +103,7 @@ void render(OBJLIST* list, VIEW* view) {
         } else {
             process_object(obj, visobjs);
             if (!arena.room) {
+                unlisted += polygons_from(obj->next);
                 break;
             }
         }
@@ -90,7 +120,7 @@ void render(OBJLIST* list, VIEW* view) {
         visobjs = vispolys;
         vispolys = first;
     }
-    npols = any_object ? 0 : static_cast<int16_t>(n);
+    npols = any_object ? 0 : n;
     for (int i = 0; any_object && i < n; ++i) {
         const SORT_ENTRY e = visobjs[i];
         if (!e.is_object) {
@@ -106,6 +136,7 @@ void render(OBJLIST* list, VIEW* view) {
             sort_range(vispolys, s, npols - 1);
         }
         if (!arena.room) {
+            unlisted += polygons_listed(visobjs, i + 1, n);
             break;
         }
     }
@@ -135,6 +166,10 @@ void submit_poly(VISPOLY* vp, int32_t key) {
         point_buffer[2 * k + 1] = to_pixel(p->sy);
     }
     render_hooks.render_poly(count, point_buffer, vp->display_color, key);
+}
+
+int32_t unlisted_polygons() {
+    return unlisted;
 }
 
 }  // namespace hvr

@@ -12,19 +12,16 @@
 
 namespace hvr::detail {
 
-// The arena's capacity is accounted in the byte sizes of the original records (22 bytes
-// per PROJ_VERTEX, 16 per VISPOLY, 4 per corner reference) whatever the real sizes here;
-// the records themselves live in typed pools sized so that the accounting can never run
-// past them. A request that the accounting cannot satisfy at all fails (returns null)
-// instead of overlapping the other end; the polygon in progress is then dropped.
-inline constexpr int32_t arena_bytes = 65000;
+// The arena's capacity (render_arena_bytes unless set up otherwise) is accounted in the
+// byte sizes of the original records (22 bytes per PROJ_VERTEX, 16 per VISPOLY, 4 per
+// corner reference) whatever the real sizes here; the records themselves live in typed
+// pools sized so that the accounting can never run past them (memory.cpp). A request that
+// the accounting cannot satisfy at all fails (returns null) instead of overlapping the
+// other end; the polygon in progress is then dropped.
 inline constexpr int32_t arena_margin = 200;
 inline constexpr int32_t proj_vertex_bytes = 22;
 inline constexpr int32_t vispoly_bytes = 16;
 inline constexpr int32_t corner_bytes = 4;
-inline constexpr int32_t max_proj_vertices = arena_bytes / proj_vertex_bytes;
-inline constexpr int32_t max_vispolys = arena_bytes / vispoly_bytes;
-inline constexpr int32_t max_corners = arena_bytes / corner_bytes;
 
 // Entries of room in the corner and pixel pools past what the accounting allows, so that
 // a whole clip list (polygon_steps.h) may be written at the open corner list before it is
@@ -32,10 +29,12 @@ inline constexpr int32_t max_corners = arena_bytes / corner_bytes;
 inline constexpr int32_t corner_pool_slack = 20;
 
 struct ARENA {
+    int32_t capacity = 0;      // accounted bytes; 0 without a set-up (every request fails)
     int32_t low = 0;           // low mark: VISPOLY records and corner lists grow up from 0
-    int32_t high = 0;          // high mark: PROJ_VERTEX records grow down from arena_bytes
+    int32_t high = 0;          // high mark: PROJ_VERTEX records grow down from capacity
     int32_t corners_open = 0;  // corners written at the low mark for the polygon in progress
     uint8_t room = 1;          // cleared when the arena is nearly full or a list is full
+    uint8_t refused = 0;       // set with room cleared when a request fails (the polygon too)
     PROJ_VERTEX* proj_pool = nullptr;
     int32_t nproj = 0;
     VISPOLY* vispoly_pool = nullptr;
@@ -49,7 +48,8 @@ struct ARENA {
 
 extern ARENA arena;
 
-// Both marks at their ends and the pools empty; the room flag is render's to set.
+// Both marks at their ends, the pools empty and no request refused; the room flag is
+// render's to set.
 void arena_reset();
 
 // A new PROJ_VERTEX record, or null (the room flag cleared) when the accounting cannot
@@ -58,6 +58,7 @@ inline PROJ_VERTEX* arena_take_proj() {
     const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
     if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
+        arena.refused = 1;
         return nullptr;
     }
     arena.high -= proj_vertex_bytes;
@@ -81,6 +82,7 @@ inline PROJ_VERTEX* arena_new_proj() {
 inline VISPOLY* arena_new_vispoly() {
     if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
         arena.room = 0;
+        arena.refused = 1;
         return nullptr;
     }
     arena.low += vispoly_bytes;
@@ -102,6 +104,7 @@ static_assert(offsetof(PROJ_VERTEX, py) == offsetof(PROJ_VERTEX, px) + sizeof(in
 inline bool arena_push_corner(PROJ_VERTEX* p) {
     if (arena.low + (arena.corners_open + 1) * corner_bytes > arena.high) {
         arena.room = 0;
+        arena.refused = 1;
         return false;
     }
     const int32_t at = arena.ncorner + arena.corners_open;
@@ -125,6 +128,7 @@ inline int16_t* arena_pixel_space() {
 inline bool arena_push_written_corners(int count) {
     if (arena.low + (arena.corners_open + count) * corner_bytes > arena.high) {
         arena.room = 0;
+        arena.refused = 1;
         return false;
     }
     arena.corners_open += count;

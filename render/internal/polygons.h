@@ -15,7 +15,9 @@ extern uint16_t current_sorting;
 
 // Clears the object's vertices' per-frame fields, then runs its polygons in order through
 // the steps, listing each that survives them in list; stops after any polygon that leaves
-// the room flag clear (with the room gone already, only the first polygon is processed).
+// the room flag clear (with the room gone already, only the first polygon is processed),
+// counting the polygons it did not reach then, and the one in progress if it was refused
+// (count_left_out).
 void process_object(OBJECT* obj, SORT_ENTRY* list);
 
 }  // namespace hvr::detail
