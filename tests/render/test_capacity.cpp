@@ -165,8 +165,8 @@ TEST_F(CapacityTest, UnlistedCountsWhatTheRoomLeftOut) {
                 objs.push_back(keep(make_object(verts, polys, 0x30, SORT_BY_OBJECT)));
                 objs.back()->world_sort_point[2] = u == 0 ? 5000 : 1000;
             }
-            objs.push_back(keep(
-                make_object({{-200, 0, 900}, {-160, 0, 900}, {-200, 40, 900}}, {{0, 1, 2}})));
+            objs.push_back(
+                keep(make_object({{-200, 0, 900}, {-160, 0, 900}, {-200, 40, 900}}, {{0, 1, 2}})));
         }
         ASSERT_EQ(setup_render_capacity(render_arena_bytes, render_list_capacity), 0);
         draw(&v, objs);
@@ -177,6 +177,24 @@ TEST_F(CapacityTest, UnlistedCountsWhatTheRoomLeftOut) {
         draw(&v, objs);
         EXPECT_EQ(npols, c.listed + c.unlisted);
         EXPECT_EQ(unlisted_polygons(), 0);
+    }
+}
+
+// Without its memory (after reset_render) the renderer lists nothing, whatever it is
+// given, and says so: an object sorted as a unit is refused its entry, a polygon its
+// first point.
+TEST_F(CapacityTest, WithoutMemoryNothingIsListed) {
+    VIEW v = exact_camera(0, 0, 0);
+    OBJECT* unit = keep(make_object({{0, 0, 1000}, {40, 0, 1000}, {0, 40, 1000}}, {{0, 1, 2}}, 0x05,
+                                    SORT_BY_OBJECT));
+    OBJECT* plain = keep(make_object({{0, 0, 900}, {40, 0, 900}, {0, 40, 900}}, {{0, 1, 2}}));
+    reset_render();
+    for (const std::vector<OBJECT*>& objs :
+         {std::vector<OBJECT*>{unit, plain}, std::vector<OBJECT*>{plain, unit}}) {
+        scene::Recorder r = draw(&v, objs);
+        EXPECT_EQ(r.log, (std::vector<std::string>{"setup", "reset"}));
+        EXPECT_EQ(npols, 0);
+        EXPECT_EQ(unlisted_polygons(), 2);
     }
 }
 
