@@ -11,8 +11,8 @@
 //   files/files.h       PLG object files, figure files and colour maps, read and written
 //   colour/colour.h     the 16-bit colour word, hues and shade ramps, the palette
 //   colour/lighting.h   the cosine of a polygon with the light
-//   render/view.h       VIEW, the camera record, and its screen factors
-//   render/render.h     setup_render, render (one frame), the polygon records and their sort
+//   render/view.h       VIEW, the camera record, its screen factors, the standard camera
+//   render/render.h     setup_render and its capacity, render (one frame), the polygon records
 //   render/hooks.h      the calls render makes into the display and colour code
 //   render/pick.h       the polygon under a screen point in the last frame
 //   display/display.h   the unchained VGA pages, the fill engines, lines, cursor, PCX files

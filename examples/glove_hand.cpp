@@ -35,19 +35,11 @@ void glove_timer() {
     bios_timer_tick();
 }
 
+// The standard camera, moved ex across for one eye.
 VIEW camera(int32_t ex) {
     VIEW v;
+    set_default_camera(&v);
     v.ex = ex;
-    v.ez = -10000;
-    v.zoom = 0x90000;
-    v.lx = 1000;
-    v.ly = 15000;
-    v.lz = -5000;
-    v.right = 319;
-    v.bottom = 199;
-    v.hither = 1;
-    v.yon = 100000;
-    v.aspect = 0xCCCC;
     compute_view_factors(&v);
     return v;
 }

@@ -1,22 +1,20 @@
-// The frame arena: one block allocated by setup_render and reset by moving two marks at
-// the start of every frame. The marks count the bytes the original records took
-// (frame.h); the records live in typed pools inside the block. The requests, made for
-// every corner and polygon, are inline in frame.h.
-#include <cstdint>
+// The frame arena (render/internal/arena.h): its state and the reset at the start of
+// every frame. Its pools are allocated by setup_render (memory.cpp); the requests, made
+// for every corner and polygon, are inline in the header.
+#include "render/internal/arena.h"
 
-#include "render/frame.h"
-
-namespace hvr {
+namespace hvr::detail {
 
 ARENA arena;
 
 void arena_reset() {
     arena.low = 0;
-    arena.high = arena_bytes;
+    arena.high = arena.capacity;
+    arena.refused = 0;
     arena.corners_open = 0;
     arena.nproj = 0;
     arena.nvispoly = 0;
     arena.ncorner = 0;
 }
 
-}  // namespace hvr
+}  // namespace hvr::detail

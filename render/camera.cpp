@@ -1,4 +1,5 @@
-// Camera set-up: the screen factor block and the world-to-view matrix of a VIEW.
+// Camera set-up: the standard camera, the screen factor block and the world-to-view
+// matrix of a VIEW.
 #include <cstdint>
 
 #include "math/fixed.h"
@@ -50,6 +51,23 @@ int32_t add_low16(uint32_t base, int16_t offset) {
 }
 
 }  // namespace
+
+void set_default_camera(VIEW* v) {
+    v->ex = 0;
+    v->ey = 0;
+    v->ez = -10000;
+    v->zoom = 0x90000;
+    v->lx = 1000;
+    v->ly = 15000;
+    v->lz = -5000;
+    v->left = 0;
+    v->right = 319;
+    v->top = 0;
+    v->bottom = 199;
+    v->hither = 1;
+    v->yon = 100000;
+    v->aspect = 0xCCCC;
+}
 
 void initialize_screen_factors(VIEW* v) {
     VIEW_FACTORS& f = v->spare.factors;

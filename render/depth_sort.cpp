@@ -11,11 +11,11 @@
 //  - the downward scan stops on the pivot itself at the range's first entry.
 //  - two entries: the plain steps exchange them exactly when the second key is not
 //    smaller than the first.
-#include "render/depth_sort.h"
+#include "render/internal/depth_sort.h"
 
 #include <cstring>
 
-namespace hvr {
+namespace hvr::detail {
 
 namespace {
 
@@ -82,4 +82,4 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
     }
 }
 
-}  // namespace hvr
+}  // namespace hvr::detail

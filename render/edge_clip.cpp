@@ -1,12 +1,15 @@
 // The window-edge clipper: four stages (top, right, bottom, left) chained so that each
 // point is passed on as it arrives, with no intermediate polygon buffers. Each stage keeps
 // the first and the previous point of the polygon; the end mark closes the outline.
-// Output corners go straight into the frame arena's open corner list.
+// Output corners go straight into the frame arena's open corner list. The polygon loop
+// (polygons.cpp) runs it on a clip list with a corner outside the window.
 #include <cstdint>
 
-#include "render/frame.h"
+#include "render/internal/arena.h"
+#include "render/internal/frame_constants.h"
+#include "render/internal/polygon_steps.h"
 
-namespace hvr {
+namespace hvr::detail {
 
 namespace {
 
@@ -38,18 +41,6 @@ bool outside(int s, const PROJ_VERTEX* p) {
         default:
             return p->sx < frame.L4;
     }
-}
-
-// from + ((edge - from_c) x (to_v - from_v)) / d, exact; d > 0.
-int32_t interpolate(int32_t from_v, int32_t to_v, int64_t t, int64_t d) {
-    const __int128 product = static_cast<__int128>(t) * (int64_t{to_v} - from_v);
-    int64_t step;
-    if (product >= INT64_MIN && product <= INT64_MAX) {
-        step = static_cast<int64_t>(product) / d;
-    } else {
-        step = static_cast<int64_t>(product / d);
-    }
-    return static_cast<int32_t>(from_v + step);
 }
 
 // Where the segment a-b crosses the stage's edge, interpolated from the endpoint with the
@@ -185,4 +176,4 @@ int clip_polygon(const CLIP_LIST* list) {
     return c.failed ? -1 : c.count;
 }
 
-}  // namespace hvr
+}  // namespace hvr::detail

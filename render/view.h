@@ -64,6 +64,13 @@ struct VIEW {
     VIEW_SPARE spare;
 };
 
+// The toolkit's standard camera, the one handview starts with: eye at (0, 0, -10000)
+// looking along +Z, zoom 9.0, the whole 320 x 200 window (0..319, 0..199), aspect 0xCCCC
+// (0.8, for the VGA's tall pixels), hither 1, yon 100000, and the light at
+// (1000, 15000, -5000). Sets exactly those fields and leaves the rest (angles, flags,
+// offsets, orientation, factors) as they are; compute_view_factors, once setup_render has
+// filled the tables, then makes the camera ready to draw with.
+void set_default_camera(VIEW* v);
 // Recomputes the factor block from the window, zoom, aspect, offsets and orientation.
 // sclip_C/sclip_M must be filled (setup_render) first.
 void initialize_screen_factors(VIEW* v);

@@ -90,20 +90,7 @@ int32_t tracker_angle(uint8_t reading, uint8_t middle) {
 }  // namespace
 
 void init_view() {
-    our_view.ex = 0;
-    our_view.ey = 0;
-    our_view.ez = -10000;
-    our_view.zoom = 0x90000;
-    our_view.lx = 1000;
-    our_view.ly = 15000;
-    our_view.lz = -5000;
-    our_view.left = 0;
-    our_view.right = 319;
-    our_view.top = 0;
-    our_view.bottom = 199;
-    our_view.hither = 1;
-    our_view.yon = 100000;
-    our_view.aspect = 0xCCCC;
+    set_default_camera(&our_view);
 }
 
 void closeall() {

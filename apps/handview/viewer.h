@@ -26,7 +26,7 @@ extern uint8_t tiltmiddle, panmiddle, tiltcurrent, pancurrent;
 extern int32_t center_x, center_y, center_z, center_d;
 extern int32_t latitude, longitude, center_roll;
 
-// Start values of the camera.
+// Start values of the camera: the toolkit's standard camera (set_default_camera).
 void init_view();
 // Whole program: start-up, main loop, shut-down; returns the exit status.
 int viewer_main(int argc, char** argv);

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "render/depth_sort.h"
+#include "render/internal/depth_sort.h"
 
 using namespace hvr;
 
@@ -44,7 +44,7 @@ void sort_copies(benchmark::State& state, const std::vector<SORT_ENTRY>& input) 
     for (auto _ : state) {
         std::memcpy(static_cast<void*>(work.data()), input.data(),
                     input.size() * sizeof(SORT_ENTRY));
-        sort_range(work.data(), 0, n - 1);
+        detail::sort_range(work.data(), 0, n - 1);
         benchmark::DoNotOptimize(work.data());
         benchmark::ClobberMemory();
     }

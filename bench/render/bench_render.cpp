@@ -41,14 +41,10 @@ void BM_geometry_only(benchmark::State& state, const char* file) {
     frame_of(state, file, false);
 }
 
-// N small lit quads of equal size spread over the window: the frame cost against the
-// number of polygons drawn, fitted by the library (should come out O(N)). Quads with
-// corners of their own take 120 arena bytes each, so a frame holds about 540 of them.
-void BM_polygon_count(benchmark::State& state) {
-    bench_graphics_setup();
-    const int n = static_cast<int>(state.range(0));
-    BENCH_SCENE scene;
-    scene.view = viewer_camera();
+// n small lit quads of equal size spread over the window, with corners of their own (120
+// arena bytes each), in layers of 50 x 30 at depths that vary from quad to quad.
+void quads_scene(int n, BENCH_SCENE* scene) {
+    scene->view = viewer_camera();
     constexpr int per_object = 400;  // 1600 vertices: within an object's limit
     for (int first = 0; first < n; first += per_object) {
         const int count = n - first < per_object ? n - first : per_object;
@@ -56,7 +52,8 @@ void BM_polygon_count(benchmark::State& state) {
             new_obj(static_cast<int16_t>(4 * count), static_cast<int16_t>(count), "quads");
         for (int j = 0; j < count; ++j) {
             const int i = first + j;
-            const int32_t x = -1050 + (i % 50) * 42, y = -840 + (i / 50) * 56, z = (i * 37) % 500;
+            const int32_t x = -1050 + (i % 50) * 42, y = -840 + (i / 50 % 30) * 56;
+            const int32_t z = (i * 37) % 500;
             add_vertex(obj, x, y, z);
             add_vertex(obj, x + 30, y, z);
             add_vertex(obj, x + 30, y + 20, z);
@@ -68,20 +65,55 @@ void BM_polygon_count(benchmark::State& state) {
         }
         compute_obj(obj);
         set_object_sorting(obj, 0);
-        scene.objects.push_back(obj);
-        add_to_objlist(&scene.list, obj);
+        scene->objects.push_back(obj);
+        add_to_objlist(&scene->list, obj);
     }
+}
+
+void polygon_count(benchmark::State& state) {
+    BENCH_SCENE scene;
+    quads_scene(static_cast<int>(state.range(0)), &scene);
     int polys = 0;
     for (auto _ : state) {
         polys = draw_frame(&scene);
     }
     state.counters["polys"] = polys;
+    state.counters["unlisted"] = unlisted_polygons();
+    state.counters["us_per_poly"] = benchmark::Counter(
+        static_cast<double>(polys) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
     state.SetComplexityN(polys);
     free_scene(&scene);
+}
+
+// The frame cost against the number of polygons drawn, fitted by the library (should come
+// out O(N)); with the default arena a frame holds about 540 of these quads.
+void BM_polygon_count(benchmark::State& state) {
+    bench_graphics_setup();
+    polygon_count(state);
 }
 BENCHMARK(BM_polygon_count)
     ->RangeMultiplier(2)
     ->Range(32, 512)
+    ->Complexity(benchmark::oN)
+    ->Unit(benchmark::kMicrosecond);
+
+// The same up to 50,000 polygons a frame, with the renderer set up large enough for all.
+void BM_polygon_count_large(benchmark::State& state) {
+    bench_graphics_setup();
+    if (setup_render_capacity(8 << 20, 1 << 16) != 0) {
+        state.SkipWithError("no memory for the large set-up");
+        return;
+    }
+    polygon_count(state);
+    setup_render_capacity(render_arena_bytes, render_list_capacity);
+}
+BENCHMARK(BM_polygon_count_large)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(25000)
+    ->Arg(50000)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 

@@ -16,6 +16,7 @@
 #include "objects/objects.h"
 #include "pc/pc.h"
 #include "scene.h"
+#include "scene_command.h"
 
 using namespace hvr;
 
@@ -40,12 +41,6 @@ struct GL_ARRAYS {
     std::vector<float> colour;
     int vertices = 0;
 };
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: mesa_reference [--frames F] [--immediate] [--ppm OUT.ppm] FILE.plg...\n");
-    return 2;
-}
 
 // Base colour of a colour word: the brightest shade of its hue in the project's palette
 // (or, with hue 0, the palette entry its brightness names).
@@ -101,23 +96,28 @@ GL_ARRAYS fan_arrays(const std::vector<GL_POLY>& polys) {
     return a;
 }
 
-// The viewer's camera: eye (0, 0, -10000) looking along +Z, y up; x half-width 160 pixels at
-// zoom 9 (tan of half the x field of view 1/9) and y stretched by the aspect 0xCCCC (0.8)
-// over 100 pixels of half-height. GL looks along -Z, so z is mirrored in the model view.
-void set_camera() {
-    const double near_z = 1.0, far_z = 100000.0;
-    const double x_half = near_z / 9.0;
-    const double y_half = x_half * (100.0 / 160.0) / 0.8;
+// The scene's camera (the viewer's, set_default_camera) in GL's terms, for a camera
+// looking along +Z with no turn: the frustum from its window, zoom, aspect and clipping
+// distances (x half-width at the near plane hither / zoom over half the window's width, y
+// stretched by the aspect over half its height), the eye's offset in the model view. GL
+// looks along -Z, so z is mirrored there.
+void set_camera(const VIEW& v) {
+    const double near_z = v.hither, far_z = v.yon;
+    const double zoom = v.zoom / 65536.0, aspect = v.aspect / 65536.0;
+    const double half_width = (v.right - v.left + 1) / 2.0;
+    const double half_height = (v.bottom - v.top + 1) / 2.0;
+    const double x_half = near_z / zoom;
+    const double y_half = x_half * (half_height / half_width) / aspect;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glFrustum(-x_half, x_half, -y_half, y_half, near_z, far_z);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glScalef(1.0f, 1.0f, -1.0f);
-    glTranslatef(0.0f, 0.0f, 10000.0f);
+    glTranslatef(static_cast<float>(-v.ex), static_cast<float>(-v.ey), static_cast<float>(-v.ez));
 }
 
-void set_state(bool cull) {
+void set_state(const VIEW& view, bool cull) {
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glEnable(GL_DEPTH_TEST);
@@ -131,10 +131,11 @@ void set_state(bool cull) {
     } else {
         glDisable(GL_CULL_FACE);
     }
-    set_camera();
+    set_camera(view);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    const GLfloat light[4] = {1000.0f, 15000.0f, -5000.0f, 1.0f};
+    const GLfloat light[4] = {static_cast<float>(view.lx), static_cast<float>(view.ly),
+                              static_cast<float>(view.lz), 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, light);
     const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
     glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
@@ -186,35 +187,21 @@ bool write_ppm(const std::string& path, const std::vector<uint8_t>& rgba) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    long frames = 2000;
-    bool immediate = false;
-    std::string ppm;
-    std::vector<std::string> files;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
-            char* end = nullptr;
-            frames = std::strtol(argv[++i], &end, 10);
-            if (*end != '\0' || frames < 1) {
-                return usage();
-            }
-        } else if (a == "--ppm" && i + 1 < argc) {
-            ppm = argv[++i];
-        } else if (a == "--immediate") {
-            immediate = true;
-        } else if (!a.empty() && a[0] == '-') {
-            return usage();
-        } else {
-            files.push_back(a);
-        }
+    SCENE_OPTIONS options;
+    options.program = "mesa_reference";
+    options.output_option = "--ppm";
+    options.takes_immediate = true;
+    SCENE_COMMAND command;
+    if (!read_scene_command(argc, argv, options, &command)) {
+        return 2;
     }
-    if (files.empty()) {
-        return usage();
-    }
+    const long frames = command.frames;
+    const bool immediate = command.immediate;
+    const std::string& ppm = command.output;
 
     bench_graphics_setup();  // loads the palette the base colours come from
     BENCH_SCENE scene;
-    if (!load_scene(files, &scene)) {
+    if (!load_scene(command.files, &scene)) {
         return 1;
     }
     const std::vector<GL_POLY> polys = scene_polys(scene);
@@ -246,10 +233,10 @@ int main(int argc, char** argv) {
         }
         glFinish();
     };
-    set_state(false);
+    set_state(scene.view, false);
     draw();
     const std::vector<uint8_t> all_faces = buffer;
-    set_state(true);
+    set_state(scene.view, true);
     draw();
     long changed = 0;
     for (size_t i = 0; i < buffer.size(); i += 4) {
@@ -267,7 +254,7 @@ int main(int argc, char** argv) {
     }
     const auto stop = std::chrono::steady_clock::now();
     const double us = std::chrono::duration<double, std::micro>(stop - start).count() / frames;
-    std::printf("frames=%ld polys=%zu us_per_frame=%.2f\n", frames, polys.size(), us);
+    print_frame_line(frames, static_cast<long>(polys.size()), us);
     std::fprintf(stderr, "mesa_reference: %s\n",
                  reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     const int status = !ppm.empty() && !write_ppm(ppm, buffer) ? 1 : 0;

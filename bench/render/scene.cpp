@@ -9,6 +9,7 @@
 #include "display/vga.h"
 #include "files/files.h"
 #include "render/render.h"
+#include "scene_command.h"
 
 #ifndef PROJECT_SOURCE_DIR
 #define PROJECT_SOURCE_DIR "."
@@ -34,20 +35,7 @@ void bench_graphics_setup() {
 
 VIEW viewer_camera() {
     VIEW v;
-    v.ex = 0;
-    v.ey = 0;
-    v.ez = -10000;
-    v.zoom = 0x90000;
-    v.lx = 1000;
-    v.ly = 15000;
-    v.lz = -5000;
-    v.left = 0;
-    v.right = 319;
-    v.top = 0;
-    v.bottom = 199;
-    v.hither = 1;
-    v.yon = 100000;
-    v.aspect = 0xCCCC;
+    set_default_camera(&v);
     compute_view_factors(&v);
     return v;
 }
@@ -104,5 +92,5 @@ void time_frames(BENCH_SCENE* scene, long frames) {
     const auto stop = std::chrono::steady_clock::now();
     const double us = std::chrono::duration<double, std::micro>(stop - start).count() /
                       static_cast<double>(frames);
-    std::printf("frames=%ld polys=%d us_per_frame=%.2f\n", frames, polys, us);
+    print_frame_line(frames, polys, us);
 }

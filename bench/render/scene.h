@@ -23,8 +23,7 @@ std::string bench_scene_dir();
 // Renderer, graphics mode and palette as the viewer sets them up (once per process).
 void bench_graphics_setup();
 
-// The viewer's camera: eye (0, 0, -10000), zoom 9, aspect 0xCCCC, full window, light
-// (1000, 15000, -5000), hither 1, yon 100000.
+// The viewer's camera (set_default_camera), its factors computed.
 VIEW viewer_camera();
 
 // Loads every object of every file into scene; false (with a message on standard error)

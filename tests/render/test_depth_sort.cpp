@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "render/depth_sort.h"
+#include "render/internal/depth_sort.h"
 
 using namespace hvr;
 
@@ -73,7 +73,7 @@ std::vector<SORT_ENTRY> entries_with_guards(const std::vector<int32_t>& keys,
     const int lo = guard;
     const int hi = guard + static_cast<int>(keys.size()) - 1;
     reference_sort(want.data(), lo, hi);
-    sort_range(got.data(), lo, hi);
+    detail::sort_range(got.data(), lo, hi);
     for (size_t k = 0; k < want.size(); ++k) {
         if (got[k].ref != want[k].ref || got[k].key != want[k].key ||
             got[k].is_object != want[k].is_object) {

@@ -4,13 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include "render/frame.h"
+#include "render/internal/arena.h"
+#include "render/internal/frame_constants.h"
+#include "render/internal/object_test.h"
 #include "scene_util.h"
 
 using namespace hvr;
 
 namespace {
 
+using detail::arena;
 using scene::exact_camera;
 using scene::listed;
 using scene::make_object;
@@ -48,8 +51,8 @@ TEST_P(ObjectTestCodes, ReasonCode) {
     obj->world_centre[2] = c.cz;
     obj->radius = c.radius;
     obj->flags = c.obj_flags;
-    load_frame_constants(&v);
-    EXPECT_EQ(object_test(obj), c.code);
+    detail::load_frame_constants(&v);
+    EXPECT_EQ(detail::object_test(obj), c.code);
 }
 
 INSTANTIATE_TEST_SUITE_P(

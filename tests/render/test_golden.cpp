@@ -13,7 +13,7 @@
 #include "host/fronts/png_file.h"
 #include "pc/pc.h"
 #include "pc/vga_adapter.h"
-#include "render/frame.h"
+#include "render/internal/arena.h"
 #include "scene_util.h"
 
 using namespace hvr;
@@ -194,8 +194,9 @@ TEST_F(GoldenFrame, FloorThroughTheNearPlaneWithCubesSortedAsUnits) {
     // Near-plane points were made (and then cut away by the window's bottom edge), and
     // drawn outlines run along the window's left edge.
     int at_near_plane = 0, on_left_edge = 0;
-    for (int i = 0; i < arena.nproj; ++i) {
-        at_near_plane += arena.proj_pool[i].vz == 4 * v.hither && arena.proj_pool[i].projected;
+    for (int i = 0; i < detail::arena.nproj; ++i) {
+        at_near_plane +=
+            detail::arena.proj_pool[i].vz == 4 * v.hither && detail::arena.proj_pool[i].projected;
     }
     for (int i = 0; i < npols; ++i) {
         const VISPOLY* vp = scene::listed(i);

@@ -8,13 +8,14 @@
 #include <set>
 #include <vector>
 
-#include "render/frame.h"
+#include "render/internal/arena.h"
 #include "scene_util.h"
 
 using namespace hvr;
 
 namespace {
 
+using detail::arena;
 using scene::exact_camera;
 using scene::listed;
 using scene::make_object;

@@ -3,7 +3,6 @@
 
 #include <vector>
 
-#include "render/frame.h"
 #include "render/pick.h"
 #include "scene_util.h"
 

@@ -1,0 +1,155 @@
+// The frame arena: the per-frame store of point records, polygon records and corner
+// lists, reset by moving two marks at the start of every frame (arena_reset), and the
+// requests the polygon steps make of it for every corner and polygon. Only render/ and
+// its tests include this.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "render/render.h"
+
+namespace hvr::detail {
+
+// The arena's capacity (render_arena_bytes unless set up otherwise) is accounted in the
+// byte sizes of the original records (22 bytes per PROJ_VERTEX, 16 per VISPOLY, 4 per
+// corner reference) whatever the real sizes here; the records themselves live in typed
+// pools sized so that the accounting can never run past them (memory.cpp). A request that
+// the accounting cannot satisfy at all fails (returns null) instead of overlapping the
+// other end; the polygon in progress is then dropped.
+inline constexpr int32_t arena_margin = 200;
+inline constexpr int32_t proj_vertex_bytes = 22;
+inline constexpr int32_t vispoly_bytes = 16;
+inline constexpr int32_t corner_bytes = 4;
+
+// Entries of room in the corner and pixel pools past what the accounting allows, so that
+// a whole clip list (polygon_steps.h) may be written at the open corner list before it is
+// pushed.
+inline constexpr int32_t corner_pool_slack = 20;
+
+struct ARENA {
+    int32_t capacity = 0;      // accounted bytes; 0 without a set-up (every request fails)
+    int32_t low = 0;           // low mark: VISPOLY records and corner lists grow up from 0
+    int32_t high = 0;          // high mark: PROJ_VERTEX records grow down from capacity
+    int32_t corners_open = 0;  // corners written at the low mark for the polygon in progress
+    uint8_t room = 1;          // cleared when the arena is nearly full or a list is full
+    uint8_t refused = 0;       // set with room cleared when a request fails (the polygon too)
+    PROJ_VERTEX* proj_pool = nullptr;
+    int32_t nproj = 0;
+    VISPOLY* vispoly_pool = nullptr;
+    int32_t nvispoly = 0;
+    PROJ_VERTEX** corner_pool = nullptr;
+    int32_t ncorner = 0;  // corners accepted so far (start of the open corner list)
+    // The whole-pixel x, y of each corner in corner_pool, side by side with it: the outline
+    // that the display hooks are handed.
+    int16_t* pixel_pool = nullptr;
+};
+
+extern ARENA arena;
+
+// Both marks at their ends, the pools empty and no request refused; the room flag is
+// render's to set.
+void arena_reset();
+
+// A new PROJ_VERTEX record, or null (the room flag cleared) when the accounting cannot
+// satisfy the request. The record is not cleared: the caller sets every field of it.
+inline PROJ_VERTEX* arena_take_proj() {
+    const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
+    if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
+        arena.room = 0;
+        arena.refused = 1;
+        return nullptr;
+    }
+    arena.high -= proj_vertex_bytes;
+    if (arena.high - arena_margin <= arena.low) {
+        arena.room = 0;
+    }
+    return &arena.proj_pool[arena.nproj++];
+}
+
+// arena_take_proj, the record cleared.
+inline PROJ_VERTEX* arena_new_proj() {
+    PROJ_VERTEX* p = arena_take_proj();
+    if (p != nullptr) {
+        *p = PROJ_VERTEX{};
+    }
+    return p;
+}
+
+// A new, cleared VISPOLY record whose corner list starts at the low mark, or null (the
+// room flag cleared) when the accounting cannot satisfy the request.
+inline VISPOLY* arena_new_vispoly() {
+    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
+        arena.room = 0;
+        arena.refused = 1;
+        return nullptr;
+    }
+    arena.low += vispoly_bytes;
+    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    *v = VISPOLY{};
+    v->corners = &arena.corner_pool[arena.ncorner];
+    arena.corners_open = 0;
+    if (arena.low + arena_margin >= arena.high) {
+        arena.room = 0;
+    }
+    return v;
+}
+
+static_assert(offsetof(PROJ_VERTEX, py) == offsetof(PROJ_VERTEX, px) + sizeof(int16_t),
+              "a point's pixel position is one x, y pair");
+
+// Appends a corner to the open corner list; false (and the polygon fails) when it would
+// reach the PROJ_VERTEX records.
+inline bool arena_push_corner(PROJ_VERTEX* p) {
+    if (arena.low + (arena.corners_open + 1) * corner_bytes > arena.high) {
+        arena.room = 0;
+        arena.refused = 1;
+        return false;
+    }
+    const int32_t at = arena.ncorner + arena.corners_open;
+    arena.corner_pool[at] = p;
+    std::memcpy(&arena.pixel_pool[2 * at], &p->px, 2 * sizeof(int16_t));
+    ++arena.corners_open;
+    return true;
+}
+
+// Where the open corner list goes on, and its pixel outline.
+inline PROJ_VERTEX** arena_corner_space() {
+    return &arena.corner_pool[arena.ncorner + arena.corners_open];
+}
+inline int16_t* arena_pixel_space() {
+    return &arena.pixel_pool[2 * (arena.ncorner + arena.corners_open)];
+}
+
+// Pushes count corners (at most corner_pool_slack) already written, with their pixel
+// positions, at arena_corner_space and arena_pixel_space: the same outcome as count
+// arena_push_corner calls, the first refusal ending the run.
+inline bool arena_push_written_corners(int count) {
+    if (arena.low + (arena.corners_open + count) * corner_bytes > arena.high) {
+        arena.room = 0;
+        arena.refused = 1;
+        return false;
+    }
+    arena.corners_open += count;
+    return true;
+}
+
+// Accepts the open corner list: the low mark passes over it.
+inline void arena_accept_corners() {
+    arena.low += arena.corners_open * corner_bytes;
+    arena.ncorner += arena.corners_open;
+    arena.corners_open = 0;
+}
+
+// Drops the open corner list: the low mark stays where it was.
+inline void arena_drop_corners() {
+    arena.corners_open = 0;
+}
+
+// The pixel outline of an accepted corner list.
+inline const int16_t* arena_pixels(const VISPOLY* vp) {
+    return &arena.pixel_pool[2 * (vp->corners - arena.corner_pool)];
+}
+
+}  // namespace hvr::detail

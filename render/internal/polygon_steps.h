@@ -1,0 +1,262 @@
+// The per-polygon steps of a frame, in the order a polygon meets them: the depth pass, the
+// lazy transformation and projection of its corners, the back-face test, the near-plane
+// (hither) pass that builds its clip list (hither_pass.cpp) and the window-edge clipper
+// (edge_clip.cpp). The steps every polygon goes through are defined here, inline, so that
+// the polygon loop (polygons.cpp) runs them without a call each. Only render/ and its
+// tests include this.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "math/fixed.h"
+#include "objects/objects.h"
+#include "render/internal/arena.h"
+#include "render/internal/frame_constants.h"
+#include "render/render.h"
+
+namespace hvr::detail {
+
+inline constexpr int clip_list_capacity = 20;  // entries of a clip list
+static_assert(clip_list_capacity <= 32, "a clip list's corners fit one 32-bit mask");
+static_assert(clip_list_capacity <= corner_pool_slack,
+              "a whole clip list may be written at the open corner list");
+
+// The clip list of the polygon in progress.
+struct CLIP_LIST {
+    PROJ_VERTEX* entries[clip_list_capacity] = {};
+    int count = 0;
+    uint8_t or_code = 0;
+    uint8_t and_code = 0x0F;
+    uint8_t overflow = 0;  // a 21st entry was refused: the polygon is dropped
+};
+
+// Quarter pixels to the nearest whole pixel: (low 16 bits + 2), 16-bit, shifted logically.
+inline int16_t to_pixel(int32_t quarters) {
+    const uint16_t q = static_cast<uint16_t>(static_cast<uint16_t>(quarters) + 2u);
+    return static_cast<int16_t>(q >> 2);
+}
+
+// Sets the whole-pixel position of a point from its sx and sy.
+inline void set_pixel_position(PROJ_VERTEX* p) {
+    p->px = to_pixel(p->sx);
+    p->py = to_pixel(p->sy);
+}
+
+// from + (t x (to - from)) / d, the product exact (128 bits) and the quotient truncated;
+// d > 0. The one interpolation of the clippers: at the near plane in view x and y, at a
+// window edge in screen position and depth. With 0 <= t <= d the result lies between from
+// and to.
+inline int32_t interpolate(int32_t from, int32_t to, int64_t t, int64_t d) {
+    const __int128 product = static_cast<__int128>(t) * (int64_t{to} - from);
+    int64_t step;
+    if (product >= INT64_MIN && product <= INT64_MAX) {
+        step = static_cast<int64_t>(product) / d;
+    } else {
+        step = static_cast<int64_t>(product / d);
+    }
+    return static_cast<int32_t>(from + step);
+}
+
+// Largest magnitude kept of a projection quotient. Every quotient that fits in 32 bits is
+// used as it is, since its exact value steers the edge clipper's interpolations; only one
+// that does not fit, or one so close to the limit that adding the window centre could
+// wrap sx or sy to the other side, is held here. The 2^16 of room is more than any
+// window centre x 4.
+inline constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
+
+// The projection division (v << shift) / z, clamped (see quotient_limit). z is a view
+// depth at or beyond the near plane; a non-positive depth (a camera whose hither x 4 has
+// wrapped, which callers must not set up) divides by 1 instead of faulting.
+inline int32_t depth_quotient(int32_t v, int shift, int32_t z) {
+    const int64_t num =
+        static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(v)) << (shift & 63));
+    const int64_t q = num / (z > 0 ? z : 1);
+    // One test for both bounds: q + limit, taken modulo 2^64, lies in 0..2 limit exactly
+    // when q lies in -limit..limit.
+    if (static_cast<uint64_t>(q) + static_cast<uint64_t>(quotient_limit) >
+        static_cast<uint64_t>(2 * quotient_limit)) {
+        return static_cast<int32_t>(q > 0 ? quotient_limit : -quotient_limit);
+    }
+    return static_cast<int32_t>(q);
+}
+
+// The view x, y and depth of a vertex.
+inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    p->vx = dot_wide(frame.Sx, d, 27);
+    p->vy = dot_wide(frame.Sy, d, 27);
+    p->vz = v->depth;
+}
+
+// The screen position, whole-pixel position and window outcode of a point in view.
+inline void screen_position(PROJ_VERTEX* p) {
+    uint8_t code = 0;
+    p->sx = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
+        ~3u);
+    if (p->sx > frame.R4) {
+        code |= OUT_RIGHT;
+    }
+    if (p->sx < frame.L4) {
+        code |= OUT_LEFT;
+    }
+    p->sy = static_cast<int32_t>(
+        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
+        ~3u);
+    if (p->sy > frame.B4) {
+        code |= OUT_BOTTOM;
+    }
+    if (p->sy < frame.T4) {
+        code |= OUT_TOP;
+    }
+    set_pixel_position(p);
+    p->outcode = code;
+    p->projected = 1;
+}
+
+// The vertex's PROJ_VERTEX for this frame, made on first use (view position only, not
+// projected). Null when the arena has no room left at all (the polygon in progress then
+// fails).
+PROJ_VERTEX* transform(VERTEX* v);
+// Screen position, whole-pixel position and window outcode of a transformed point.
+void project(PROJ_VERTEX* p);
+
+// transform and project in one, for a vertex with no point yet this frame, into a point
+// record taken already.
+inline void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
+    view_position(v, p);
+    screen_position(p);
+    v->proj = p;
+}
+
+// True when the polygon faces away from the eye (or is seen edge-on).
+inline bool back_face(const POLY* p) {
+    const VERTEX* v = p->points[0];
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    const int32_t* n = p->world_normal;
+    const uint64_t sum = static_cast<uint64_t>(static_cast<int64_t>(n[0]) * d[0]) +
+                         static_cast<uint64_t>(static_cast<int64_t>(n[1]) * d[1]) +
+                         static_cast<uint64_t>(static_cast<int64_t>(n[2]) * d[2]);
+    return static_cast<int64_t>(sum) >= 0;
+}
+
+// The view depth and depth code of a vertex, made once per frame.
+inline void vertex_depth(VERTEX* v) {
+    int32_t d[3];
+    eye_difference(v->x, v->y, v->z, d);
+    v->depth = dot_wide(frame.Rz, d, 27);
+    v->depth_valid = 1;
+    v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
+                                        (v->depth > frame.Y4 ? Z_FAR : 0));
+}
+
+// True unless every corner is nearer than the near plane or every corner beyond the far
+// one; all_z is the corners' depth codes and-ed.
+inline bool depth_passes(uint8_t all_z) {
+    return all_z != Z_NEAR && all_z != Z_FAR;
+}
+
+// Depth and depth code of every corner not yet seen this frame. False when all corners are
+// nearer than the near plane or all beyond the far one; any_near is set when some are near.
+inline bool depth_pass(POLY* p, uint8_t* any_near) {
+    uint8_t all = Z_NEAR | Z_FAR;
+    uint8_t any = 0;
+    for (int k = 0; k < p->npoints; ++k) {
+        VERTEX* v = p->points[k];
+        if (!v->depth_valid) {
+            vertex_depth(v);
+        }
+        all &= v->z_outcode;
+        any |= v->z_outcode;
+    }
+    *any_near = any & Z_NEAR;
+    return depth_passes(all);
+}
+
+// What one walk over a polygon's corners found (walk_corners).
+struct CORNER_WALK {
+    uint8_t all_z = Z_NEAR | Z_FAR;  // depth codes of the corners, and-ed
+    uint8_t any_z = 0;               // and or-ed
+    uint8_t or_code = 0;             // window outcodes of the corners with a point, or-ed
+    uint8_t and_code = 0x0F;         // and and-ed
+    uint32_t missing = 0;            // bit k: corner k has no projected point yet
+    int32_t deepest = INT32_MIN;     // largest depth of the corners with a point
+};
+
+// The depth pass and, in the same walk, the clip list of the corners whose point is made
+// and projected already: each such corner is written to corners and its pixel position
+// to pixels; the others (a bit in missing) are left for complete_corners, which may make
+// their points only once the depth pass has let the polygon through. At most
+// clip_list_capacity corners.
+inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels) {
+    CORNER_WALK w;
+    VERTEX** P = p->points;
+    for (int k = 0, n = p->npoints; k < n; ++k) {
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr || !q->projected) {
+            if (!v->depth_valid) {
+                vertex_depth(v);
+            }
+            w.all_z &= v->z_outcode;
+            w.any_z |= v->z_outcode;
+            w.missing |= uint32_t{1} << k;
+            continue;
+        }
+        // A vertex with a point has its depth this frame: the point was made after the
+        // depth pass of a polygon of the vertex.
+        w.all_z &= v->z_outcode;
+        w.any_z |= v->z_outcode;
+        w.or_code |= q->outcode;
+        w.and_code &= q->outcode;
+        w.deepest = q->vz > w.deepest ? q->vz : w.deepest;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    return w;
+}
+
+// The corners that walk_corners left, in order: a point made (from the arena) or
+// projected for each, as gathering them all in one walk would. False when the arena has
+// no room for one (the polygon fails).
+inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK* w) {
+    VERTEX** P = p->points;
+    for (uint32_t left = w->missing; left != 0; left &= left - 1) {
+        const int k = std::countr_zero(left);
+        // Read again: the same vertex may be listed at an earlier corner as well.
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr) {
+            q = arena_take_proj();
+            if (q == nullptr) {
+                return false;
+            }
+            transform_and_project_into(v, q);
+        } else if (!q->projected) {
+            project(q);
+        }
+        w->or_code |= q->outcode;
+        w->and_code &= q->outcode;
+        w->deepest = q->vz > w->deepest ? q->vz : w->deepest;
+        corners[k] = q;
+        std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    return true;
+}
+
+// The near-plane pass (hither_pass.cpp): the clip list of a polygon, its corners in front
+// of the near plane and the points where its edges cross it, each transformed and
+// projected. False when the polygon is rejected (too few points, all beyond one window
+// edge, a 21st entry) or the arena has no room for a point.
+bool gather(POLY* p, CLIP_LIST* list);
+
+// The window-edge clipper (edge_clip.cpp) over a clip list, writing the output corners
+// into the arena's open corner list. Returns the number of output points, or -1 when the
+// outline would exceed the point buffer or the arena (the polygon is then dropped).
+int clip_polygon(const CLIP_LIST* list);
+
+}  // namespace hvr::detail

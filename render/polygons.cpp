@@ -1,0 +1,209 @@
+// The polygon loop of a frame: one object's polygons, in order, through the per-polygon
+// steps (render/internal/polygon_steps.h) into a VISPOLY record each, with a depth key and
+// a display colour, listed in the sort list being filled.
+//
+// Each polygon: the back-face test; then, for one of at most clip_list_capacity corners,
+// one walk that makes the depth pass and gathers the corners projected already; a polygon
+// wholly in front of the near plane goes on from there (process_in_front), any other
+// through the near-plane pass (gather) into the clip list. A clipped outline with a
+// corner outside the window goes through the window-edge clipper.
+#include "render/internal/polygons.h"
+
+#include <cstdint>
+
+#include "math/fixed.h"
+#include "render/hooks.h"
+#include "render/internal/arena.h"
+#include "render/internal/polygon_steps.h"
+#include "render/internal/sort_lists.h"
+
+namespace hvr::detail {
+
+uint16_t current_sorting = 0;
+
+namespace {
+
+int32_t depth_key(const CLIP_LIST& clip) {
+    if (current_sorting & SORT_AVERAGE) {
+        int32_t sum = 0;
+        for (int k = 0; k < clip.count; ++k) {
+            sum = wrap_add32(sum, clip.entries[k]->vz);
+        }
+        return clip.count > 0 ? sum / clip.count : 0;
+    }
+    if (current_sorting & SORT_CONSTANT) {
+        return 0x7FFFFFFF;
+    }
+    int32_t deepest = clip.count > 0 ? clip.entries[0]->vz : 0;
+    for (int k = 1; k < clip.count; ++k) {
+        if (clip.entries[k]->vz > deepest) {
+            deepest = clip.entries[k]->vz;
+        }
+    }
+    return deepest;
+}
+
+// One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
+CLIP_LIST clip;
+
+// The clip list's outline, clipped, into the open corner list: its point count, or -1 (the
+// list dropped) when the clipper fails or leaves too few points for an n-corner polygon.
+int clip_into_corners(int n) {
+    const int count = clip_polygon(&clip);
+    if (count < 0 || (count < 3 && n > 2) || count < 2) {
+        arena_drop_corners();
+        return -1;
+    }
+    return count;
+}
+
+// The last steps of a listed polygon: its corner count, the accepted corner list, the
+// display colour and the list entry.
+[[gnu::always_inline]] inline void list_polygon(POLY* p, VISPOLY* vp, int count, int32_t key,
+                                                SORT_ENTRY* list) {
+    vp->count = static_cast<int16_t>(count);
+    arena_accept_corners();
+    vp->display_color = render_hooks.poly_color(p, p->color, key);
+    append(list, vp, key, 0);
+}
+
+// The common case: every corner in front of the near plane (walked by walk_corners into
+// the open corner list), at most clip_list_capacity of them.
+void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK w,
+                      SORT_ENTRY* list) {
+    const int n = p->npoints;
+    if (w.missing && !complete_corners(p, corners, pixels, &w)) {
+        return;
+    }
+    if (w.and_code != 0) {
+        return;
+    }
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
+    const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+    if (w.or_code != 0 || !keyed_by_depth) {
+        for (int k = 0; k < n; ++k) {
+            clip.entries[k] = corners[k];
+        }
+        clip.count = n;
+        clip.or_code = w.or_code;
+        clip.and_code = w.and_code;
+        clip.overflow = 0;
+    }
+    const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
+    vp->poly = p;
+    vp->sort_depth = key;
+    int count = n;
+    if (w.or_code == 0) {
+        // The corner list and its pixel outline are written already.
+        if (!arena_push_written_corners(n)) {
+            arena_drop_corners();
+            return;
+        }
+    } else {
+        count = clip_into_corners(n);
+        if (count < 0) {
+            return;
+        }
+    }
+    list_polygon(p, vp, count, key, list);
+}
+
+// True when the polygon goes no further than the back-face test.
+inline bool faces_away(const POLY* p) {
+    const int n = p->npoints;
+    return n < 1 || (n >= 3 && back_face(p));
+}
+
+// A polygon that faces the eye, from the depth pass on.
+void process_facing(POLY* p, SORT_ENTRY* list) {
+    const int n = p->npoints;
+    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        PROJ_VERTEX** corners = arena_corner_space();
+        int16_t* pixels = arena_pixel_space();
+        const CORNER_WALK w = walk_corners(p, corners, pixels);
+        if (!depth_passes(w.all_z)) {
+            return;
+        }
+        if ((w.any_z & Z_NEAR) == 0) {
+            process_in_front(p, corners, pixels, w, list);
+            return;
+        }
+    } else {
+        uint8_t any_near = 0;
+        if (!depth_pass(p, &any_near)) {
+            return;
+        }
+    }
+    // Some corner nearer than the near plane, or more corners than a clip list holds.
+    if (!gather(p, &clip)) {
+        return;
+    }
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
+    const int32_t key = depth_key(clip);
+    vp->poly = p;
+    vp->sort_depth = key;
+    int count = clip.count;
+    if (clip.or_code == 0) {
+        for (int k = 0; k < count; ++k) {
+            if (!arena_push_corner(clip.entries[k])) {
+                arena_drop_corners();
+                return;
+            }
+        }
+    } else {
+        count = clip_into_corners(n);
+        if (count < 0) {
+            return;
+        }
+    }
+    list_polygon(p, vp, count, key, list);
+}
+
+}  // namespace
+
+void process_object(OBJECT* obj, SORT_ENTRY* list) {
+    for (VERTEX *v = obj->vertices, *const end = v + obj->nvertices; v < end; ++v) {
+        v->proj = nullptr;
+        v->depth_valid = 0;
+    }
+    POLY* const first = obj->polygons;
+    POLY* const end = first + obj->npolygons;
+    // With the room already gone (the second pass after the first ran out, or a list
+    // filled by objects sorted as units), only the first polygon is processed: the frame
+    // stops after any polygon that leaves the room clear, a back face included.
+    if (!arena.room) {
+        if (first < end) {
+            if (!faces_away(first)) {
+                process_facing(first, list);
+            }
+            count_left_out(static_cast<int32_t>(end - first - 1));
+        }
+        return;
+    }
+    // Walked by pointer, the end fixed once: the polygon steps write through byte
+    // pointers, which would otherwise make the count and the base be read again each time.
+    // With room at the start of each polygon, a polygon facing away leaves it as it was,
+    // so the back faces are passed over in a loop of their own, which the compiler keeps
+    // in registers.
+    for (POLY* p = first;; ++p) {
+        while (p < end && faces_away(p)) {
+            ++p;
+        }
+        if (p == end) {
+            return;
+        }
+        process_facing(p, list);
+        if (!arena.room) {
+            count_left_out(static_cast<int32_t>(end - p - 1));
+            return;
+        }
+    }
+}
+
+}  // namespace hvr::detail
