@@ -3,8 +3,9 @@
 # libhandview-vr-<folder>.a, a CMake package (find_package(HandviewVR)) with targets
 # HandviewVR::<folder>, HandviewVR::kernel and HandviewVR::host, and a pkg-config file.
 #
-# What a folder keeps to itself lives in its internal/ sub-folder (the browser's own front
-# in host/fronts/browser/) and is not installed; no installed header includes it. The
+# What a folder keeps to itself lives in its internal/ sub-folder (for the host: its
+# fronts, input and peripherals, the browser's front among them) and is not installed; no
+# installed header includes it. The
 # sources build as C++20, while a program using the toolkit needs only C++17: the
 # targets ask for that much and no -std= flag is handed on.
 include(CMakePackageConfigHelpers)
@@ -22,9 +23,11 @@ foreach(lib IN LISTS LIBRARY_FOLDERS)
   add_library(${PROJECT_NAME}::${lib} ALIAS ${lib})
   install(DIRECTORY ${lib}/ DESTINATION ${toolkit_include_dir}/${lib}
           FILES_MATCHING PATTERN "*.h"
-          PATTERN "internal" EXCLUDE PATTERN "browser" EXCLUDE)
+          PATTERN "internal" EXCLUDE)
 endforeach()
 install(FILES ${CMAKE_BINARY_DIR}/generated/host/version.h DESTINATION ${toolkit_include_dir}/host)
+# The kernel in one include, at the top of the include folder.
+install(FILES ${CMAKE_SOURCE_DIR}/hvr.h DESTINATION ${toolkit_include_dir})
 
 # The whole kernel in one name.
 add_library(toolkit_kernel INTERFACE)

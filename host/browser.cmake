@@ -2,12 +2,12 @@
 # pointer and orientation sensor, the portable head trackers and the simulated glove.
 # No SDL, libpng or Linux devices; no threads (the PC's timer runs at the yields).
 set(browser_sources
-  options.cpp startup.cpp input/key_script.cpp input/script_feeder.cpp fronts/layout.cpp fronts/picture.cpp
-  input/hid_keys.cpp devices/sim_glove.cpp devices/common_trackers.cpp
-  devices/orientation_tracker.cpp devices/mouse_glove.cpp input/dom_keys.cpp input/pointer.cpp
-  input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp fronts/browser/browser_page.cpp
-  fronts/browser/browser_host.cpp)
-list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+  options.cpp startup.cpp input/key_script.cpp input/script_feeder.cpp fronts/layout.cpp
+  fronts/picture.cpp input/hid_keys.cpp peripherals/sim_glove.cpp peripherals/common_trackers.cpp
+  peripherals/orientation_tracker.cpp peripherals/mouse_glove.cpp input/dom_keys.cpp
+  input/pointer.cpp input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp
+  fronts/browser/browser_page.cpp fronts/browser/browser_host.cpp)
+list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/internal/)
 add_library(host STATIC ${browser_sources})
 target_link_libraries(host PUBLIC pc)
 # Every program linking the host blocks in its own loops: Asyncify lets emscripten_sleep

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/fronts/glasses.h"
+#include "host/glasses_mode.h"
 
 namespace hvr {
 
@@ -53,7 +53,7 @@ void host_init(int argc, char** argv, const char* program_name);
 std::string host_model_dir();
 
 // Attaches the device backends named by the configuration (tracker, glove, serial).
-// Defined in host/devices/devices.cpp; called by host_init.
+// Defined in host/internal/peripherals/attach.cpp; called by host_init.
 void host_attach_devices(const host_config& config);
 
 // True when the display is a window (decided by host_init).

@@ -1,7 +1,7 @@
 // The PC keyboard as the BIOS reports it: set-1 scan codes, the key words (scan code x
 // 256 + character) plain, with Shift, Ctrl and Alt, key names for scripts, and the US
 // layout for characters. The one key table: every front's keys reach the PC through it
-// (the window's and the browser's by way of host/input/hid_keys.h, the terminal's escape
+// (the window's and the browser's by way of host/internal/input/hid_keys.h, the terminal's escape
 // sequences and the key scripts' names and characters directly).
 #pragma once
 

@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include "glove/internal/glove_internal.h"
-#include "host/devices/mouse_glove.h"
-#include "host/devices/sim_glove.h"
-#include "host/input/pointer.h"
+#include "host/internal/input/pointer.h"
+#include "host/internal/peripherals/mouse_glove.h"
+#include "host/internal/peripherals/sim_glove.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
 #include "pc/pc.h"

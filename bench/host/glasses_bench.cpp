@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "host/fronts/glasses.h"
+#include "host/internal/fronts/glasses.h"
 
 using namespace hvr;
 

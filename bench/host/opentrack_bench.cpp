@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/devices/tracker.h"
+#include "host/internal/peripherals/tracker.h"
 
 using namespace hvr;
 

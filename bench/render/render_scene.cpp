@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/png_file.h"
 #include "pc/pc.h"
 #include "pc/vga_adapter.h"
 #include "scene_command.h"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/input/key_script.h"
+#include "host/internal/input/key_script.h"
 
 using namespace hvr;
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/common/scratch_dir.h"
-#include "host/input/key_script.h"
-#include "host/options.h"
+#include "host/internal/input/key_script.h"
+#include "host/internal/options.h"
 
 using namespace hvr;
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "fuzz/common/scratch_dir.h"
-#include "host/psf_font.h"
+#include "host/internal/psf_font.h"
 
 using namespace hvr;
 

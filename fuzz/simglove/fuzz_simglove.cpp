@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "fuzz/common/scratch_dir.h"
-#include "host/devices/sim_glove.h"
+#include "host/internal/peripherals/sim_glove.h"
 
 using namespace hvr;
 

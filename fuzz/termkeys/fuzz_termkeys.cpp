@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/input/terminal.h"
+#include "host/internal/input/terminal.h"
 
 using namespace hvr;
 

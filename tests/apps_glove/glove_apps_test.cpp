@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/png_file.h"
 
 using namespace hvr;
 

@@ -9,7 +9,7 @@
 
 #include "devices/devices.h"
 #include "devices/internal/glove_internal.h"
-#include "host/devices/sim_glove.h"
+#include "host/internal/peripherals/sim_glove.h"
 #include "pc/pc.h"
 
 using namespace hvr;

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "devices/devices.h"
-#include "host/devices/serial_termios.h"
+#include "host/internal/peripherals/serial_termios.h"
 #include "pc/pc.h"
 #include "tests/devices/pty_pair.h"
 

@@ -14,7 +14,7 @@
 
 #include "devices/devices.h"
 #include "devices/internal/glove_internal.h"
-#include "host/devices/serial_termios.h"
+#include "host/internal/peripherals/serial_termios.h"
 #include "pc/pc.h"
 #include "tests/devices/pty_pair.h"
 

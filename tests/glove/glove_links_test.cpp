@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/devices/parallel_ports.h"
-#include "host/devices/parallel_ppdev.h"
-#include "host/devices/parallel_select.h"
-#include "host/devices/sim_glove.h"
+#include "host/internal/peripherals/parallel_ports.h"
+#include "host/internal/peripherals/parallel_ppdev.h"
+#include "host/internal/peripherals/parallel_select.h"
+#include "host/internal/peripherals/sim_glove.h"
 
 using namespace hvr;
 

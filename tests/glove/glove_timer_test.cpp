@@ -11,7 +11,7 @@
 
 #include "glove/internal/glove_internal.h"
 #include "glove_wire.h"
-#include "host/devices/sim_glove.h"
+#include "host/internal/peripherals/sim_glove.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "glove/internal/glove_internal.h"
-#include "host/devices/mouse_glove.h"
-#include "host/input/key_script.h"
-#include "host/input/pointer.h"
+#include "host/internal/input/key_script.h"
+#include "host/internal/input/pointer.h"
+#include "host/internal/peripherals/mouse_glove.h"
 #include "pc/backend.h"
 #include "pc/pc.h"
 

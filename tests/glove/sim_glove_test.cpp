@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/devices/sim_glove.h"
+#include "host/internal/peripherals/sim_glove.h"
 
 using namespace hvr;
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/png_file.h"
 #include "tests/handview/run_handview.h"
 
 using namespace hvr;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/png_file.h"
 #include "tests/host/run_program.h"
 #include "tests/host/xvfb.h"
 

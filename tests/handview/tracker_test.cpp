@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/devices/tracker.h"
+#include "host/internal/peripherals/tracker.h"
 
 using namespace hvr;
 

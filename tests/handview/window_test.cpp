@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/png_file.h"
 #include "tests/handview/run_handview.h"
 #include "tests/host/xvfb.h"
 

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string_view>
 
-#include "host/devices/orientation_tracker.h"
-#include "host/input/dom_keys.h"
-#include "host/input/hid_keys.h"
+#include "host/internal/input/dom_keys.h"
+#include "host/internal/input/hid_keys.h"
+#include "host/internal/peripherals/orientation_tracker.h"
 
 using namespace hvr;
 

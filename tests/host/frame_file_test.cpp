@@ -20,7 +20,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/png_file.h"
 
 using namespace hvr;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/fronts/picture.h"
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/picture.h"
+#include "host/internal/fronts/png_file.h"
 #include "host/version.h"
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "host/input/hid_keys.h"
-#include "host/input/terminal.h"
+#include "host/internal/input/hid_keys.h"
+#include "host/internal/input/terminal.h"
 #include "pc/key_table.h"
 
 using namespace hvr;

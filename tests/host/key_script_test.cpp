@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input/key_script.h"
+#include "host/internal/input/key_script.h"
 #include "pc/bios_keys.h"
 #include "pc/key_table.h"
 
@@ -262,18 +262,30 @@ TEST(HostKeyScript, NamedKeyCodesAreTheKeyboardsOwn) {
         const char* word;
         uint16_t code;
     } cases[] = {
-        {"{Esc}", BIOS_KEY_ESC},         {"{Enter}", BIOS_KEY_ENTER},
-        {"{Backspace}", BIOS_KEY_BACKSPACE}, {"{Tab}", BIOS_KEY_TAB},
-        {"{Space}", BIOS_KEY_SPACE},     {"{Up}", BIOS_KEY_UP},
-        {"{Down}", BIOS_KEY_DOWN},       {"{Left}", BIOS_KEY_LEFT},
-        {"{Right}", BIOS_KEY_RIGHT},     {"{Home}", BIOS_KEY_HOME},
-        {"{End}", BIOS_KEY_END},         {"{PgUp}", BIOS_KEY_PAGE_UP},
-        {"{PgDn}", BIOS_KEY_PAGE_DOWN},  {"{Ins}", BIOS_KEY_INSERT},
-        {"{Del}", BIOS_KEY_DELETE},      {"{F1}", BIOS_KEY_F1},
-        {"{F2}", BIOS_KEY_F2},           {"{F3}", BIOS_KEY_F3},
-        {"{F4}", BIOS_KEY_F4},           {"{F5}", BIOS_KEY_F5},
-        {"{F6}", BIOS_KEY_F6},           {"{F7}", BIOS_KEY_F7},
-        {"{F8}", BIOS_KEY_F8},           {"{F9}", BIOS_KEY_F9},
+        {"{Esc}", BIOS_KEY_ESC},
+        {"{Enter}", BIOS_KEY_ENTER},
+        {"{Backspace}", BIOS_KEY_BACKSPACE},
+        {"{Tab}", BIOS_KEY_TAB},
+        {"{Space}", BIOS_KEY_SPACE},
+        {"{Up}", BIOS_KEY_UP},
+        {"{Down}", BIOS_KEY_DOWN},
+        {"{Left}", BIOS_KEY_LEFT},
+        {"{Right}", BIOS_KEY_RIGHT},
+        {"{Home}", BIOS_KEY_HOME},
+        {"{End}", BIOS_KEY_END},
+        {"{PgUp}", BIOS_KEY_PAGE_UP},
+        {"{PgDn}", BIOS_KEY_PAGE_DOWN},
+        {"{Ins}", BIOS_KEY_INSERT},
+        {"{Del}", BIOS_KEY_DELETE},
+        {"{F1}", BIOS_KEY_F1},
+        {"{F2}", BIOS_KEY_F2},
+        {"{F3}", BIOS_KEY_F3},
+        {"{F4}", BIOS_KEY_F4},
+        {"{F5}", BIOS_KEY_F5},
+        {"{F6}", BIOS_KEY_F6},
+        {"{F7}", BIOS_KEY_F7},
+        {"{F8}", BIOS_KEY_F8},
+        {"{F9}", BIOS_KEY_F9},
         {"{F10}", BIOS_KEY_F10},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // The 4:3 picture area and window points in mouse-driver units.
 #include <gtest/gtest.h>
 
-#include "host/fronts/layout.h"
+#include "host/internal/fronts/layout.h"
 
 using namespace hvr;
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "host/devices/opentrack_tracker.h"
-#include "host/devices/tracker.h"
+#include "host/internal/peripherals/opentrack_tracker.h"
+#include "host/internal/peripherals/tracker.h"
 
 using namespace hvr;
 

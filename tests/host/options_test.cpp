@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/internal/options.h"
 
 using namespace hvr;
 

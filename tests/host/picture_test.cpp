@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/fronts/picture.h"
+#include "host/internal/fronts/picture.h"
 
 using namespace hvr;
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "host/fronts/picture.h"
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/picture.h"
+#include "host/internal/fronts/png_file.h"
 
 using namespace hvr;
 

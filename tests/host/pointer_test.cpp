@@ -2,7 +2,7 @@
 // and a script's modifiers held with its button.
 #include <gtest/gtest.h>
 
-#include "host/input/pointer.h"
+#include "host/internal/input/pointer.h"
 
 using namespace hvr;
 

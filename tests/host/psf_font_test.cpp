@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/psf_font.h"
+#include "host/internal/psf_font.h"
 
 using namespace hvr;
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input/script_feeder.h"
+#include "host/internal/input/script_feeder.h"
 #include "pc/pc.h"
 
 using namespace hvr;

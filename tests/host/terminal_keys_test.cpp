@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "host/input/terminal.h"
+#include "host/internal/input/terminal.h"
 
 using namespace hvr;
 

@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
-#include "host/fronts/picture.h"
-#include "host/fronts/png_file.h"
+#include "host/internal/fronts/picture.h"
+#include "host/internal/fronts/png_file.h"
 #include "tests/host/pages.h"
 #include "tests/host/run_program.h"
 #include "tests/host/xvfb.h"

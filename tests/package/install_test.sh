@@ -46,7 +46,11 @@ internal=$(cd "$include" && find . -path '*/internal*' -o -path '*/browser*')
 # How the installed headers compile (alone and together, C++17 and C++20, strict warnings,
 # both compilers) is the user-program test's (user_program/user_program_test.sh).
 (cd "$include" && find . -name '*.h' | sed 's|^\./||' | sort) >"$work/headers"
-[ "$(wc -l <"$work/headers")" -ge 50 ] || fail "only $(wc -l <"$work/headers") headers installed"
+# hvr.h and every header it names are there.
+[ -f "$include/hvr.h" ] || fail "hvr.h is not installed"
+for h in $(sed -n 's/^#include "\(.*\)"$/\1/p' "$include/hvr.h"); do
+  [ -f "$include/$h" ] || fail "hvr.h names $h, which is not installed"
+done
 
 # The exported targets ask for C++17 and carry no compiler flags of their own.
 targets=$prefix/$libdir/cmake/HandviewVR/HandviewVRTargets.cmake
