@@ -75,6 +75,25 @@ inline OBJECT* make_object(const std::vector<Point>& vertices,
     return obj;
 }
 
+// A unit (SORT_BY_OBJECT) of n small triangles with corners of their own, in rows of
+// 35, the i-th at depth z0 + i; its sort point at depth z0.
+inline OBJECT* triangle_unit(int n, int32_t z0, uint16_t color) {
+    std::vector<Point> verts;
+    std::vector<std::vector<int16_t>> polys;
+    for (int i = 0; i < n; ++i) {
+        const int32_t x = -700 + (i % 35) * 40, y = -450 + (i / 35) * 50;
+        const int32_t z = z0 + i;
+        verts.push_back({x, y, z});
+        verts.push_back({x + 20, y, z});
+        verts.push_back({x, y + 20, z});
+        polys.push_back({static_cast<int16_t>(3 * i), static_cast<int16_t>(3 * i + 1),
+                         static_cast<int16_t>(3 * i + 2)});
+    }
+    OBJECT* unit = make_object(verts, polys, color, SORT_BY_OBJECT);
+    unit->world_sort_point[2] = z0;
+    return unit;
+}
+
 struct Call {
     int count = 0;
     std::vector<int16_t> points;  // x, y pairs

@@ -149,22 +149,8 @@ TEST_F(CapacityTest, UnlistedCountsWhatTheRoomLeftOut) {
                 objs.push_back(o);
             }
         } else {
-            for (int u = 0; u < 2; ++u) {
-                std::vector<Point> verts;
-                std::vector<std::vector<int16_t>> polys;
-                const int n = u == 0 ? 600 : 200;
-                for (int i = 0; i < n; ++i) {
-                    const int32_t x = -700 + (i % 35) * 40, y = -450 + (i / 35) * 50;
-                    const int32_t z = (u == 0 ? 5000 : 1000) + i;
-                    verts.push_back({x, y, z});
-                    verts.push_back({x + 20, y, z});
-                    verts.push_back({x, y + 20, z});
-                    polys.push_back({static_cast<int16_t>(3 * i), static_cast<int16_t>(3 * i + 1),
-                                     static_cast<int16_t>(3 * i + 2)});
-                }
-                objs.push_back(keep(make_object(verts, polys, 0x30, SORT_BY_OBJECT)));
-                objs.back()->world_sort_point[2] = u == 0 ? 5000 : 1000;
-            }
+            objs.push_back(keep(scene::triangle_unit(600, 5000, 0x30)));
+            objs.push_back(keep(scene::triangle_unit(200, 1000, 0x30)));
             objs.push_back(
                 keep(make_object({{-200, 0, 900}, {-160, 0, 900}, {-200, 40, 900}}, {{0, 1, 2}})));
         }

@@ -309,24 +309,8 @@ TEST_F(RenderTest, UnitCutShortByTheArenaIsStillSorted) {
     VIEW v = exact_camera(0, 0, 0);
     // Two units of triangles with corners of their own; the arena runs out (after 690
     // triangles) while the nearer unit, listed in rising depth, is being expanded.
-    std::vector<OBJECT*> units;
-    for (int u = 0; u < 2; ++u) {
-        std::vector<Point> verts;
-        std::vector<std::vector<int16_t>> polys;
-        const int n = u == 0 ? 600 : 200;
-        for (int i = 0; i < n; ++i) {
-            const int32_t x = -700 + (i % 35) * 40, y = -450 + (i / 35) * 50;
-            const int32_t z = (u == 0 ? 5000 : 1000) + i;
-            verts.push_back({x, y, z});
-            verts.push_back({x + 20, y, z});
-            verts.push_back({x, y + 20, z});
-            polys.push_back({static_cast<int16_t>(3 * i), static_cast<int16_t>(3 * i + 1),
-                             static_cast<int16_t>(3 * i + 2)});
-        }
-        units.push_back(
-            keep(make_object(verts, polys, static_cast<uint16_t>(0x30 + u), SORT_BY_OBJECT)));
-        units.back()->world_sort_point[2] = u == 0 ? 5000 : 1000;
-    }
+    std::vector<OBJECT*> units = {keep(scene::triangle_unit(600, 5000, 0x30)),
+                                  keep(scene::triangle_unit(200, 1000, 0x31))};
     scene::Recorder r = draw(&v, units);
     ASSERT_EQ(npols, 690);
     for (int i = 0; i < 600; ++i) {
