@@ -7,7 +7,7 @@
 # reads both glove drivers and draws a frame headless.
 # Usage: user_program_test.sh SOURCE_DIR BUILD_DIR LIBDIR "SANITIZER_FLAGS"
 set -euo pipefail
-src=$1 build=$2 libdir=$3 flags=${4:-}
+src=$(cd "$1" && pwd) build=$(cd "$2" && pwd) libdir=$3 flags=${4:-}
 here=$src/tests/package/user_program
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,6 +15,9 @@ fail() { echo "user program test: $*" >&2; exit 1; }
 export LSAN_OPTIONS="suppressions=$src/tests/host/lsan.supp"
 
 prefix=$work/prefix
+# Compiled from the scratch folder, so that no header of the source tree can stand in for
+# an installed one.
+cd "$work"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 include=$prefix/include/handview-vr
 
@@ -40,11 +43,12 @@ done
 
 # Every external symbol the libraries define is in hvr. Aside: the C++ runtime's and the
 # standard library's (template code instantiated here, std::thread's state, ...), the
-# compiler's typeinfo for function types, and the sanitizers' own.
+# compiler's helpers (typeinfo for function types, clang's __clang_call_terminate), and the
+# sanitizers' own.
 nm --defined-only --extern-only "$prefix/$libdir"/libhandview-vr-*.a >"$work/symbols"
 outside=$(awk 'NF == 3 { print $3 }' "$work/symbols" |
   grep -vE '^_Z(T[VISTHW]|G[VR])?Z?N?K?(3hvr|St|9__gnu_cxx)' |
-  grep -vE '^_ZT[IS]P?F|^DW\.ref\.|^__(asan|odr_asan|sancov|ubsan|tsan)' | sort -u || true)
+  grep -vE '^_ZT[IS]P?F|^DW\.ref\.|^__clang_call_terminate$|^__(asan|odr_asan|sancov|ubsan|tsan)' | sort -u || true)
 [ -z "$outside" ] || fail "external symbols outside hvr: $(echo "$outside" | head -20 | c++filt | tr '\n' ' ')"
 grep -q ' T _ZN3hvr6renderEPNS_7OBJLISTEPNS_4VIEWE$' "$work/symbols" ||
   fail "hvr::render(OBJLIST*, VIEW*) is not among the symbols read: the check reads nothing"
