@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     hvr::GLOVE_DATA kernel{};
     hvr::glove_init(1);
     hvr::set_vector(8, &sample_glove);
-    check(wait_for([] { return hvr::glove_ready() != 0; }), "the kernel glove driver gave no record");
+    check(wait_for([] { return hvr::glove_ready() != 0; }),
+          "the kernel glove driver gave no record");
     (void)hvr::glove_read(&kernel);
     hvr::set_vector(8, &hvr::bios_timer_tick);
 
