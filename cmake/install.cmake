@@ -78,14 +78,38 @@ endforeach()
 configure_file(cmake/toolkit.pc.in ${CMAKE_BINARY_DIR}/${TOOLKIT_NAME}.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/${TOOLKIT_NAME}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 
-# Programs and the hand model they show.
-install(TARGETS handview glovedump gloveview glovetrack glove_hand stereo_view first_world
-        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# Programs, their manual pages and the hand model they show. The examples are not
+# installed as programs (their names would be too generic for a shared bin/): their
+# sources go with the documentation, as Debian keeps examples.
+install(TARGETS handview glovedump gloveview glovetrack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 file(GLOB model_files ${CMAKE_SOURCE_DIR}/data/*.fig ${CMAKE_SOURCE_DIR}/data/*.plg
      ${CMAKE_SOURCE_DIR}/data/*.map)
 install(FILES ${model_files} DESTINATION ${toolkit_data_dir})
 
-# The tutorial and its program, for reading beside the installed toolkit.
+# Compressed as Debian wants them (gzip -9n: no name or time stamp, so the same bytes
+# every build); man finds either form.
+set(toolkit_gzipped "")
+function(toolkit_gzip source output)
+  add_custom_command(OUTPUT ${output} COMMAND gzip -9nc ${source} > ${output}
+                     DEPENDS ${source} VERBATIM)
+  set(toolkit_gzipped ${toolkit_gzipped} ${output} PARENT_SCOPE)
+endfunction()
+set(man_pages "")
+foreach(program handview glovedump gloveview glovetrack)
+  toolkit_gzip(${CMAKE_SOURCE_DIR}/docs/man/${program}.1 ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+  list(APPEND man_pages ${CMAKE_BINARY_DIR}/man/${program}.1.gz)
+endforeach()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
+install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# The documentation folder: the README, the tutorial with its picture, the licence in
+# Debian's copyright format, the package's change log, and the examples' sources.
+set(toolkit_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${TOOLKIT_NAME})
+toolkit_gzip(${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
+add_custom_target(toolkit_docs ALL DEPENDS ${toolkit_gzipped})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/tutorial.md
-        ${CMAKE_SOURCE_DIR}/docs/first-world.png ${CMAKE_SOURCE_DIR}/examples/first_world.cpp
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/${TOOLKIT_NAME})
+        ${CMAKE_SOURCE_DIR}/docs/first-world.png ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
+        ${CMAKE_BINARY_DIR}/changelog.gz
+        DESTINATION ${toolkit_doc_dir})
+file(GLOB example_sources ${CMAKE_SOURCE_DIR}/examples/*.cpp)
+install(FILES ${example_sources} DESTINATION ${toolkit_doc_dir}/examples)

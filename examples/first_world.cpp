@@ -32,11 +32,21 @@ OBJECT* make_floor(int32_t half, int32_t y) {
     return floor;
 }
 
+// What --help tells of this program, before the host's options.
+constexpr const char* help =
+    "An example of the toolkit, the program of its tutorial: a floor and a palm\n"
+    "(palm.plg, from the current folder or --data DIR) seen by a camera.\n"
+    "\n"
+    "Keys:\n"
+    "  Left / Right   move the camera 200 units left / right\n"
+    "  Up / Down      move it 200 units on / back\n"
+    "  Esc            quit\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    host_init(argc, argv, "first_world");  // window or headless, keys, --data
-    setup_render();                        // the renderer's memory and tables
+    host_init(argc, argv, "first_world", help);  // window or headless, keys, --data
+    setup_render();                              // the renderer's memory and tables
 
     OBJLIST* world = new_objlist();
     OBJECT* floor = make_floor(2000, -100);

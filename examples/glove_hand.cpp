@@ -52,8 +52,22 @@ void draw(OBJLIST* list, VIEW* view, int page) {
 
 }  // namespace
 
+// What --help says of glove_hand before the options every program shares.
+constexpr const char* glove_hand_help =
+    "An example of the toolkit: the hand model follows a data glove through the kernel's\n"
+    "glove driver (--glove sim by default without a parallel port, --glove mouse to play it\n"
+    "with the mouse).\n"
+    "\n"
+    "Keys:\n"
+    "  s / S     switch to stereo: each eye's view on its own page, the glasses switch\n"
+    "            alternating them (see --glasses)\n"
+    "  q / Q     quit\n"
+    "  Esc       quit\n"
+    "Mouse: with --glove mouse the pointer moves the hand, the wheel brings it nearer and\n"
+    "the right button rolls the wrist.\n";
+
 int main(int argc, char** argv) {
-    host_init(argc, argv, "glove_hand");
+    host_init(argc, argv, "glove_hand", glove_hand_help);
     // The hand here (or in --data DIR), else the installed model, else the source tree's.
     FILE* in = std::fopen("hand.fig", "r");
     const std::string installed = host_model_dir();

@@ -105,8 +105,22 @@ void stereo_key(uint16_t key) {
 
 }  // namespace
 
+// What --help says of stereo_view before the options every program shares.
+constexpr const char* stereo_view_help =
+    "An example of the toolkit: handview in stereo. Every frame is drawn from a left and a\n"
+    "right eye onto a pair of pages that the stereo-glasses switch alternates; with\n"
+    "--glasses anaglyph it is a red-cyan picture, side-by-side and cross suit phone viewers\n"
+    "and free viewing.\n"
+    "\n"
+    "Keys:\n"
+    "  + / =     widen the eyes' separation\n"
+    "  - / _     narrow it (0 is the mono view)\n"
+    "  t T f F x X q   as in handview (q asks \"Do you wish to quit? (y/n)\")\n"
+    "Mouse (--tracker mouse, the default with a window): the pointer over the picture is\n"
+    "the head, as in handview.\n";
+
 int main(int argc, char** argv) {
-    host_init(argc, argv, "stereo_view");
+    host_init(argc, argv, "stereo_view", stereo_view_help);
     // The hand here (or in --data DIR), else the installed model, else the source tree's.
     const std::string installed = host_model_dir();
     bool found = access("hand.fig", R_OK) == 0;

@@ -198,7 +198,7 @@ bool display_present() {
 
 }  // namespace
 
-void host_init(int argc, char** argv, const char* program_name) {
+void host_init(int argc, char** argv, const char* program_name, const char* program_help) {
     static bool done = false;
     if (done) {
         return;
@@ -206,7 +206,7 @@ void host_init(int argc, char** argv, const char* program_name) {
     done = true;
     const std::string name =
         program_name != nullptr ? program_name : base_name(argv ? argv[0] : nullptr);
-    host_read_options(argc, argv, name, &host_settings);
+    host_read_options(argc, argv, name, program_help, &host_settings);
     if (!host_settings.data_dir.empty()) {
         make_absolute(&host_settings.snapshots_dir);
         make_absolute(&host_settings.capture_dir);

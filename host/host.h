@@ -44,8 +44,10 @@ extern host_config host_settings;
 // --version, attaches the display, input and device backends to the PC, arranges for
 // them to be released at exit and, with --data, changes into that folder last (folders
 // named by other options stay where they were meant). Called first in every program's
-// main.
-void host_init(int argc, char** argv, const char* program_name);
+// main. `program_help` is what --help says of the program itself before the options that
+// every program shares: what it does, its keys and its mouse use, one line or more, each
+// ending in a newline (nullptr: nothing of its own).
+void host_init(int argc, char** argv, const char* program_name, const char* program_help = nullptr);
 
 // The folder of the installed hand model (hand.fig and its files), to pass with --data:
 // share/handview-vr beside the bin/ folder of this program when it is there, wherever

@@ -27,8 +27,9 @@ shift || true
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 settings=()
 if [ "$tests" = 1 ]; then
+  # lintian checks the Debian package; man-db and bsdextrautils (col) render the manual pages.
   packages+=(libgtest-dev libbenchmark-dev clang libx11-dev xvfb xdotool python3-pil emscripten
-             chromium python3-websocket)
+             chromium python3-websocket lintian man-db bsdextrautils)
   settings=(-DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
 elif [ ! -f "$build/CMakeCache.txt" ]; then
   settings=(-DBUILD_TESTING=OFF)

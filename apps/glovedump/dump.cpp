@@ -30,8 +30,17 @@ void print_record(const GLOVE_DATA& glove) {
 
 #pragma GCC diagnostic pop
 
+// What --help says of glovedump before the options every program shares.
+constexpr const char* glovedump_help =
+    "Starts the data glove in high-resolution mode and prints its latest packet (x, y, z,\n"
+    "rot, fingers, keys) on one console line, over and over, until a key is pressed.\n"
+    "\n"
+    "Keys:\n"
+    "  any key   end the dump\n"
+    "Mouse: with --glove mouse the pointer, wheel and buttons are the glove (below).\n";
+
 int run(int argc, char** argv) {
-    host_init(argc, argv, "glovedump");
+    host_init(argc, argv, "glovedump", glovedump_help);
     GLOVE_DATA glove;
     glove_init(3, nullptr);
     std::printf("\n\n");

@@ -34,8 +34,20 @@ void update_picture(GLOVE_DATA* previous, const GLOVE_DATA& next) {
     *previous = next;
 }
 
+// What --help says of glovetrack before the options every program shares.
+constexpr const char* glovetrack_help =
+    "Draws a white square that follows the data glove: its centre is the glove's x and y,\n"
+    "its size the glove's z.\n"
+    "\n"
+    "Keys:\n"
+    "  any key   end the program\n"
+    "Glove keypad: keypad key 0x02 (the mouse glove's middle button or Ctrl+click) freezes\n"
+    "the square while it is held.\n"
+    "Mouse: with --glove mouse the pointer moves the square and the wheel grows or shrinks\n"
+    "it.\n";
+
 int run(int argc, char** argv) {
-    host_init(argc, argv, "glovetrack");
+    host_init(argc, argv, "glovetrack", glovetrack_help);
     int driver = DETECT;
     int mode = 0;
     initgraph(&driver, &mode, "");

@@ -356,8 +356,21 @@ void handle_packet(scene* sc, view_state* st, const GLOVE_DATA& g) {
     }
 }
 
+// What --help says of gloveview before the options every program shares.
+constexpr const char* gloveview_help =
+    "Draws a wire-frame hand over a floor in 640 x 480 x 16 colours that moves, curls its\n"
+    "fingers and stands up or lies flat with the data glove.\n"
+    "\n"
+    "Keys:\n"
+    "  any key   start the display (after \"Exercise the glove and then Press any key!!\"),\n"
+    "            and once it has ended, leave the program\n"
+    "Glove keypad: any keypad key on the glove ends the display.\n"
+    "Mouse: with --glove mouse the pointer moves the hand, the wheel brings it nearer, the\n"
+    "left button curls the fingers, the right button stands it up, and the middle button\n"
+    "(or Shift or Ctrl with a click) presses a keypad key, which ends the display.\n";
+
 int run(int argc, char** argv) {
-    host_init(argc, argv, "gloveview");
+    host_init(argc, argv, "gloveview", gloveview_help);
     glove_init(1, nullptr);
     std::printf("Exercise the glove and then Press any key!!\n");
     std::fflush(stdout);

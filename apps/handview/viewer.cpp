@@ -232,8 +232,27 @@ void main_loop() {
     }
 }
 
+// What --help says of handview before the options every program shares.
+constexpr const char* handview_help =
+    "Shows a jointed 3-D hand (hand.fig in the current folder, or --data DIR) and orbits\n"
+    "the eye around it as the head tracker's pan and tilt readings move. Hold still for the\n"
+    "first five seconds while the tracker's rest position is measured.\n"
+    "\n"
+    "Keys:\n"
+    "  t / T     move the whole hand 50 units right / left\n"
+    "  f / F     move the segment in slot 2 (the palm) 50 units up / down\n"
+    "  x         set the hand's angles to (45, 0, 0) degrees\n"
+    "  X         turn the hand a further -45 degrees about X\n"
+    "  q / Q     ask \"Do you wish to quit? (y/n)\"; y quits\n"
+    "Mouse (--tracker mouse, the default with a window): the pointer over the picture is\n"
+    "the head; right of the centre turns the view right, above it up. Closing the window\n"
+    "asks the quit question too.\n"
+    "Tracker sources: mouse, joystick[:N], opentrack[:PORT], sweep (the default headless),\n"
+    "fixed:PAN,TILT, ports.\n"
+    "The installed hand model: --data MODEL_DIR (see \"try --data\" when hand.fig is missing).\n";
+
 int viewer_main(int argc, char** argv) {
-    host_init(argc, argv, "handview");
+    host_init(argc, argv, "handview", handview_help);
     init_view();
 
     outp(tracker_control, 0x89);

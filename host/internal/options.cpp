@@ -204,12 +204,20 @@ std::vector<std::string> parse_host_options(int argc, const char* const* argv,
     return messages;
 }
 
-std::string host_usage(const char* program_name) {
+std::string host_usage(const char* program_name, const char* program_help) {
     std::string text = "usage: ";
     text += program_name != nullptr ? program_name : "program";
+    text += " [options]\n\n";
+    if (program_help != nullptr && *program_help != '\0') {
+        text += program_help;
+        if (text.back() != '\n') {
+            text += '\n';
+        }
+        text += '\n';
+    }
     text +=
-        " [options]\n\nThe program itself takes no arguments; these options set up the PC it "
-        "runs on.\n\n";
+        "Options (every program of the toolkit takes these; they set up the PC it runs on,\n"
+        "and the program itself takes no arguments):\n";
     for (const option_info& o : options) {
         std::string left = std::string("  ") + o.name;
         if (o.value_name != nullptr) {
@@ -233,8 +241,7 @@ std::string host_usage(const char* program_name) {
         "  left button                fingers curled (fingers 0xFF)\n"
         "  right button               wrist rolled (rot 6)\n"
         "  middle button, Ctrl+click  keypad key 0x02: glovetrack's square freezes\n"
-        "  Shift+click                keypad key 0x82\n"
-        "gloveview ends on either keypad key; glovetrack and glovedump on a keyboard key.\n";
+        "  Shift+click                keypad key 0x82\n";
     return text;
 }
 

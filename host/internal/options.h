@@ -15,7 +15,8 @@ namespace hvr {
 // be read is not ignored but kept in config->keys_error.
 std::vector<std::string> parse_host_options(int argc, const char* const* argv, host_config* config);
 
-// The text that --help prints (program_name first).
-std::string host_usage(const char* program_name);
+// The text that --help prints: the usage line with program_name, the program's own
+// program_help (may be nullptr), then the options every program shares.
+std::string host_usage(const char* program_name, const char* program_help = nullptr);
 
 }  // namespace hvr

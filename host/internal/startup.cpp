@@ -20,12 +20,13 @@ std::string glasses_program;
 
 }  // namespace
 
-void host_read_options(int argc, char** argv, const std::string& name, host_config* config) {
+void host_read_options(int argc, char** argv, const std::string& name, const char* help,
+                       host_config* config) {
     for (const std::string& m : parse_host_options(argc, argv, config)) {
         std::fprintf(stderr, "%s\n", m.c_str());
     }
     if (config->help) {
-        std::fputs(host_usage(name.c_str()).c_str(), stdout);
+        std::fputs(host_usage(name.c_str(), help).c_str(), stdout);
         std::exit(0);
     }
     if (config->version) {

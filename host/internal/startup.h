@@ -13,8 +13,10 @@
 namespace hvr {
 
 // Parses argv into `config`, printing each message on standard error; ends the process
-// after printing the usage (--help) or the version (--version).
-void host_read_options(int argc, char** argv, const std::string& name, host_config* config);
+// after printing the usage (--help, with the program's own `help` text) or the version
+// (--version).
+void host_read_options(int argc, char** argv, const std::string& name, const char* help,
+                       host_config* config);
 
 // The steps of the --keys script into `steps`; true when there is at least one. A script
 // file that could not be read, or a script that does not parse (or makes too many

@@ -259,4 +259,25 @@ TEST(HostOptions, UsageListsEveryOption) {
     }
 }
 
+// A program's own text comes between the usage line and the shared options, ended by a
+// newline whether or not it brings one; without one the usage goes straight to them.
+TEST(HostOptions, UsageCarriesTheProgramsOwnText) {
+    struct usage_case {
+        const char* help;
+        const char* expected_start;
+    };
+    const usage_case cases[] = {
+        {"Shows a hand.\n  q  quit\n",
+         "usage: hv [options]\n\nShows a hand.\n  q  quit\n\nOptions"},
+        {"Shows a hand.", "usage: hv [options]\n\nShows a hand.\n\nOptions"},
+        {nullptr, "usage: hv [options]\n\nOptions"},
+        {"", "usage: hv [options]\n\nOptions"},
+    };
+    for (const usage_case& c : cases) {
+        const std::string usage = host_usage("hv", c.help);
+        EXPECT_EQ(usage.rfind(c.expected_start, 0), 0u) << (c.help ? c.help : "nullptr") << usage;
+        EXPECT_NE(usage.find("--display"), std::string::npos);
+    }
+}
+
 }  // namespace

@@ -18,7 +18,9 @@ export LSAN_OPTIONS="suppressions=$src/tests/host/lsan.supp"
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for f in bin/handview bin/glovedump bin/gloveview bin/glovetrack bin/glove_hand bin/first_world \
+for f in bin/handview bin/glovedump bin/gloveview bin/glovetrack \
+         share/man/man1/handview.1.gz share/man/man1/glovetrack.1.gz \
+         share/doc/handview-vr/examples/first_world.cpp share/doc/handview-vr/copyright \
          share/handview-vr/hand.fig share/handview-vr/hand.map share/handview-vr/palm.plg \
          include/handview-vr/math/fixed.h include/handview-vr/render/render.h \
          include/handview-vr/host/host.h include/handview-vr/host/version.h \
@@ -28,6 +30,10 @@ for f in bin/handview bin/glovedump bin/gloveview bin/glovetrack bin/glove_hand 
   [ -e "$prefix/$f" ] || fail "missing $f"
 done
 [ "$(find "$prefix/share/handview-vr" -name '*.plg' | wc -l)" = 16 ] || fail "not 16 PLG files"
+# The four programs alone in bin/: the examples' sources are documentation, their
+# programs too generic in name for a shared folder.
+programs=$(ls "$prefix/bin" | sort | tr '\n' ' ')
+[ "$programs" = "glovedump glovetrack gloveview handview " ] || fail "bin/ holds $programs"
 # Twelve libraries, each named libhandview-vr-<folder>.a: no bare libmath.a.
 libs=$(cd "$prefix/$libdir" && ls ./*.a | sed 's|^\./||' | sort | tr '\n' ' ')
 want="libhandview-vr-colour.a libhandview-vr-devices.a libhandview-vr-display.a libhandview-vr-files.a libhandview-vr-glove.a libhandview-vr-host.a libhandview-vr-math.a libhandview-vr-objects.a libhandview-vr-pc.a libhandview-vr-render.a libhandview-vr-segments.a libhandview-vr-ui.a "

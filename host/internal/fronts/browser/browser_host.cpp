@@ -319,14 +319,14 @@ void host_attach_devices(const host_config& config) {
     bgi_set_paced_presents(0);
 }
 
-void host_init(int argc, char** argv, const char* program_name) {
+void host_init(int argc, char** argv, const char* program_name, const char* program_help) {
     static bool done = false;
     if (done) {
         return;
     }
     done = true;
     const std::string name = program_name != nullptr ? program_name : "program";
-    host_read_options(argc, argv, name, &host_settings);
+    host_read_options(argc, argv, name, program_help, &host_settings);
     pc_set_yield(&yielder);
     if (host_settings.time_scale != 1.0) {
         pc_set_time_scale(host_settings.time_scale);
