@@ -28,7 +28,7 @@ packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev)
 settings=()
 if [ "$tests" = 1 ]; then
   packages+=(libgtest-dev libbenchmark-dev clang libx11-dev xvfb xdotool python3-pil emscripten
-             chromium python3-websocket)
+             chromium python3-websocket doxygen)
   settings=(-DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
 elif [ ! -f "$build/CMakeCache.txt" ]; then
   settings=(-DBUILD_TESTING=OFF)

@@ -1,11 +1,12 @@
-// The segment hierarchy: trees of jointed segments, each with a local position and three
-// angles, optional limits, an attached object (its rep) and a world transform.
-//
-// Ownership: a segment owns its name, its limits record and its plgfile string, and the
-// tree owns the children; the attached object belongs to the caller and is handed back
-// only through the callbacks of delete_segment and copy_segment.
-// Invariant: a new child goes to the front of its parent's child list, so children are
-// listed in reverse order of creation.
+/// \file
+/// The segment hierarchy: trees of jointed segments, each with a local position and three
+/// angles, optional limits, an attached object (its rep) and a world transform.
+///
+/// Ownership: a segment owns its name, its limits record and its plgfile string, and the
+/// tree owns the children; the attached object belongs to the caller and is handed back
+/// only through the callbacks of delete_segment and copy_segment.
+/// Invariant: a new child goes to the front of its parent's child list, so children are
+/// listed in reverse order of creation.
 #pragma once
 
 #include <cstdint>
@@ -15,7 +16,7 @@
 
 namespace hvr {
 
-// Limits mask bits (SEG_LIMITS::mask); bit k enables SEG_LIMITS::values[k].
+/// Limits mask bits (SEG_LIMITS::mask); bit k enables SEG_LIMITS::values[k].
 inline constexpr uint16_t LIMIT_MINX = 0x001;
 inline constexpr uint16_t LIMIT_MAXX = 0x002;
 inline constexpr uint16_t LIMIT_MINY = 0x004;
@@ -29,7 +30,7 @@ inline constexpr uint16_t LIMIT_MAXRY = 0x200;
 inline constexpr uint16_t LIMIT_MINRZ = 0x400;
 inline constexpr uint16_t LIMIT_MAXRZ = 0x800;
 
-// Indices into the twelve limit values, in record order.
+/// Indices into the twelve limit values, in record order.
 enum {
     LIM_MINX,
     LIM_MAXX,
@@ -46,42 +47,42 @@ enum {
     SEG_LIMIT_COUNT
 };
 
-// flags bit 0: position or angles changed since matrix was last computed.
+/// flags bit 0: position or angles changed since matrix was last computed.
 inline constexpr uint16_t SEG_CHANGED = 0x0001;
 
 struct SEG_LIMITS {
     uint16_t mask{0};
-    int32_t values[SEG_LIMIT_COUNT]{};  // positions in world units, angles in degrees x 65536
+    int32_t values[SEG_LIMIT_COUNT]{};  ///< positions in world units, angles in degrees x 65536
 };
 
 struct SEGMENT {
     SEGMENT* parent{nullptr};
-    SEGMENT* child{nullptr};    // first child
-    SEGMENT* sibling{nullptr};  // next child of the same parent
-    int32_t x{0}, y{0}, z{0};   // position in the parent's frame
+    SEGMENT* child{nullptr};    ///< first child
+    SEGMENT* sibling{nullptr};  ///< next child of the same parent
+    int32_t x{0}, y{0}, z{0};   ///< position in the parent's frame
     int32_t rx{0}, ry{0}, rz{0};
-    MATRIX matrix{};  // world transform, valid after an update
+    MATRIX matrix{};  ///< world transform, valid after an update
     OBJECT* rep{nullptr};
-    char* name{nullptr};  // owned
+    char* name{nullptr};  ///< owned
     uint16_t flags{SEG_CHANGED};
-    SEG_LIMITS* limits{nullptr};  // owned
-    char* plgfile{nullptr};       // owned: file the rep was loaded from
+    SEG_LIMITS* limits{nullptr};  ///< owned
+    char* plgfile{nullptr};       ///< owned: file the rep was loaded from
     float load_scale[3]{1.0f, 1.0f, 1.0f};
     int32_t load_shift[3]{};
 };
 
 // ---- Creation, naming, attachment ----------------------------------------------------
 
-// New segment at the front of parent's child list (a root when parent is none), dirty,
-// at the origin with no angles; none when out of memory.
+/// New segment at the front of parent's child list (a root when parent is none), dirty,
+/// at the origin with no angles; none when out of memory.
 SEGMENT* new_seg(SEGMENT* parent);
-void seg_setrep(SEGMENT* seg, OBJECT* obj);  // also marks the segment changed
+void seg_setrep(SEGMENT* seg, OBJECT* obj);  ///< also marks the segment changed
 OBJECT* seg_getrep(const SEGMENT* seg);
-// Stores a copy of name (none clears it); returns 0, or -1 when the copy cannot be made
-// (the old name is kept then).
+/// Stores a copy of name (none clears it); returns 0, or -1 when the copy cannot be made
+/// (the old name is kept then).
 int seg_setname(SEGMENT* seg, const char* name);
 const char* seg_getname(const SEGMENT* seg);
-// Load information: the file the rep came from and the scale and shift it was loaded with.
+/// Load information: the file the rep came from and the scale and shift it was loaded with.
 void seg_set_load_info(SEGMENT* seg, const char* filename, float sx, float sy, float sz, int32_t x,
                        int32_t y, int32_t z);
 const char* seg_get_load_info(const SEGMENT* seg, float* sx, float* sy, float* sz, int32_t* x,
@@ -89,27 +90,27 @@ const char* seg_get_load_info(const SEGMENT* seg, float* sx, float* sy, float* s
 
 // ---- Placement -----------------------------------------------------------------------
 
-// Set the local position or angles, clamped to the enabled limits; marks the segment.
+/// Set the local position or angles, clamped to the enabled limits; marks the segment.
 void abs_move_segment(SEGMENT* seg, int32_t x, int32_t y, int32_t z);
 void abs_rot_segment(SEGMENT* seg, int32_t rx, int32_t ry, int32_t rz);
-// The same with the current values plus the deltas (32-bit wrapping).
+/// The same with the current values plus the deltas (32-bit wrapping).
 void rel_move_segment(SEGMENT* seg, int32_t dx, int32_t dy, int32_t dz);
 void rel_rot_segment(SEGMENT* seg, int32_t drx, int32_t dry, int32_t drz);
 void seg_getposition(const SEGMENT* seg, int32_t* x, int32_t* y, int32_t* z, int32_t* rx,
                      int32_t* ry, int32_t* rz);
-// ORs mask into the limits (creating them on first use) and copies the values whose bits
-// are in mask from values[12]. Returns the new mask, or 0 when out of memory. Does not
-// clamp the current position or angles.
+/// ORs mask into the limits (creating them on first use) and copies the values whose bits
+/// are in mask from values[12]. Returns the new mask, or 0 when out of memory. Does not
+/// clamp the current position or angles.
 uint16_t set_seg_limits(SEGMENT* seg, const int32_t* values, uint16_t mask);
-// Copies all twelve values into values[12] and returns the mask; 0 (array untouched)
-// when the segment has no limits.
+/// Copies all twelve values into values[12] and returns the mask; 0 (array untouched)
+/// when the segment has no limits.
 uint16_t get_seg_limits(const SEGMENT* seg, int32_t* values);
 
 // ---- Update --------------------------------------------------------------------------
 
-// Recomputes every changed segment of the subtree together with everything below it.
+/// Recomputes every changed segment of the subtree together with everything below it.
 void update_segment(SEGMENT* seg);
-// Recomputes the whole subtree; the parent's matrix must be current.
+/// Recomputes the whole subtree; the parent's matrix must be current.
 void full_update_segment(SEGMENT* seg);
 MATRIX* get_seg_matrix(SEGMENT* seg);
 
@@ -119,19 +120,19 @@ SEGMENT* parent_segment(const SEGMENT* seg);
 SEGMENT* child_segment(const SEGMENT* seg);
 SEGMENT* sibling_segment(const SEGMENT* seg);
 SEGMENT* find_root_segment(SEGMENT* seg);
-// First segment in pre-order of the subtree whose name equals name ignoring case.
+/// First segment in pre-order of the subtree whose name equals name ignoring case.
 SEGMENT* find_segment_by_name(SEGMENT* seg, const char* name);
 
 // ---- Restructuring -------------------------------------------------------------------
 
-// Makes seg a root, keeping its world position (its angles now count as absolute).
+/// Makes seg a root, keeping its world position (its angles now count as absolute).
 void detach_segment(SEGMENT* seg);
-// Makes seg the first child of newparent, keeping its world position; its angles become 0.
+/// Makes seg the first child of newparent, keeping its world position; its angles become 0.
 void attach_segment(SEGMENT* seg, SEGMENT* newparent);
-// Releases the subtree; objdelete (if given) receives each released segment's rep.
+/// Releases the subtree; objdelete (if given) receives each released segment's rep.
 void delete_segment(SEGMENT* seg, void (*objdelete)(OBJECT*));
-// New root copying the subtree (children in reversed order), offset by (dx, dy, dz);
-// objcopy (if given) makes the object for each copy of a segment that has a rep.
+/// New root copying the subtree (children in reversed order), offset by (dx, dy, dz);
+/// objcopy (if given) makes the object for each copy of a segment that has a rep.
 SEGMENT* copy_segment(const SEGMENT* seg, int32_t dx, int32_t dy, int32_t dz,
                       OBJECT* (*objcopy)(OBJECT*, SEGMENT*));
 
