@@ -11,7 +11,10 @@ namespace hvr {
 
 namespace files_scan {
 
+/// True for the six blanks of isspace in the C locale: space, tab, line feed, carriage
+/// return, vertical tab and form feed.
 bool is_space(char c);
+/// The first character of p that is not a blank (the terminator at the latest).
 const char* skip_spaces(const char* p);
 
 /// Optional blanks, optional sign, decimal digits; the rest is ignored. Saturates at the
@@ -28,15 +31,18 @@ uint16_t parse_word(const char* p);
 /// exactly; the value readers skip white space first, as the conversions of sscanf do.
 /// Once a step fails every later step fails too.
 struct Cursor {
-    const char* p{nullptr};
-    bool ok{true};
+    const char* p{nullptr};  ///< the next character to read
+    bool ok{true};           ///< false once a step has failed
 };
 
+/// Follows pattern from the cursor; false (and the cursor failed) at the first mismatch.
 bool scan_match(Cursor* c, const char* pattern);
+/// Reads a number as strtof does into *v; false, *v untouched, when there is none.
 bool scan_float(Cursor* c, float* v);
+/// Reads a decimal number as parse_long does into *v; false, *v untouched, when there is none.
 bool scan_long(Cursor* c, int32_t* v);
 /// A word of non-blank characters: copies at most cap - 1 characters into out (terminated)
-/// and stores its full length in *len.
+/// and stores its full length in *len; false, outputs untouched, when no word follows.
 bool scan_word(Cursor* c, char* out, size_t cap, size_t* len);
 
 }  // namespace files_scan

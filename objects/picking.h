@@ -12,14 +12,15 @@ namespace hvr {
 /// Highlight bit of a polygon colour word.
 inline constexpr uint16_t POLY_HIGHLIGHT_BIT = 0x8000;
 
-/// The vertex nearest to (x, y, z) among the visible objects of list whose bounding sphere
-/// contains the point. Writes the object (none if no candidate) and the vertex number (0 if
+/// The vertex nearest to (x, y, z), world units, among the visible objects of list whose bounding
+/// sphere contains the point. Writes the object (none if no candidate) and the vertex number (0 if
 /// none); returns the distance rounded down (0 if none). Squared distances are 32-bit.
 int32_t where_pt(const OBJLIST* list, int32_t x, int32_t y, int32_t z, OBJECT** obj,
                  int16_t* vertnum);
 
-/// Sets (clears) bit 15 of every polygon colour word and OBJ_HIGHLIGHTED.
+/// Sets bit 15 (POLY_HIGHLIGHT_BIT) of every polygon colour word and OBJ_HIGHLIGHTED.
 void highlight_obj(OBJECT* obj);
+/// Clears bit 15 of every polygon colour word and OBJ_HIGHLIGHTED.
 void unhighlight_obj(OBJECT* obj);
 
 /// A new object named name holding copies of the first nverts vertices and npolys polygons
