@@ -16,14 +16,14 @@ struct POLY;
 /// bits 0-7 brightness (with hue 0 and surface type 0: the palette entry itself),
 /// bits 8-11 hue (0 none, 1-15: the ramp at palette entry 16 x hue),
 /// bits 12-13 surface type, bit 14 carried through, bit 15 highlight.
-inline constexpr uint16_t COLOUR_BRIGHTNESS = 0x00FF;
-inline constexpr uint16_t COLOUR_HUE = 0x0F00;
-inline constexpr uint16_t COLOUR_SURFACE = 0x3000;
-inline constexpr uint16_t COLOUR_HIGHLIGHT = 0x8000;
-inline constexpr uint16_t SURFACE_FIXED = 0x0000;   ///< fixed colour
-inline constexpr uint16_t SURFACE_COSINE = 0x1000;  ///< lit by the cosine rule
-inline constexpr uint16_t SURFACE_BANDED = 0x2000;  ///< banded shade ramp
-inline constexpr uint16_t SURFACE_MESH = 0x3000;    ///< banded, checkerboard mesh
+inline constexpr uint16_t COLOUR_BRIGHTNESS = 0x00FF;  ///< brightness, bits 0-7
+inline constexpr uint16_t COLOUR_HUE = 0x0F00;         ///< hue, bits 8-11
+inline constexpr uint16_t COLOUR_SURFACE = 0x3000;     ///< surface type, bits 12-13
+inline constexpr uint16_t COLOUR_HIGHLIGHT = 0x8000;   ///< highlight, bit 15
+inline constexpr uint16_t SURFACE_FIXED = 0x0000;      ///< fixed colour
+inline constexpr uint16_t SURFACE_COSINE = 0x1000;     ///< lit by the cosine rule
+inline constexpr uint16_t SURFACE_BANDED = 0x2000;     ///< banded shade ramp
+inline constexpr uint16_t SURFACE_MESH = 0x3000;       ///< banded, checkerboard mesh
 
 // ---- Public colour settings, palette entries read by the display glue -----------------
 extern int16_t screen_clear_color;  ///< a page is cleared with it; start 3

@@ -16,12 +16,13 @@
 
 namespace hvr {
 
-/// The light of the current frame, world coordinates. Start value (0, 0, 0).
-extern int32_t light_x;
-extern int32_t light_y;
-extern int32_t light_z;
+// The light of the current frame, world coordinates. Start value (0, 0, 0).
+extern int32_t light_x;  ///< light x of the current frame, world units (start 0)
+extern int32_t light_y;  ///< light y of the current frame, world units (start 0)
+extern int32_t light_z;  ///< light z of the current frame, world units (start 0)
 
-/// Called by the renderer once per frame (may also be called by tests and tools).
+/// Sets the light of the current frame to (x, y, z), world units. Called by the renderer
+/// once per frame (may also be called by tests and tools).
 void set_light_position(int32_t x, int32_t y, int32_t z);
 
 namespace lighting_detail {

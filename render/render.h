@@ -14,38 +14,41 @@ namespace hvr {
 /// A transformed point of the current frame. Vertices refer to theirs through VERTEX::proj;
 /// clipping makes further records that belong to no vertex.
 struct PROJ_VERTEX {
-    int32_t vx = 0, vy = 0;  ///< view x, y scaled by the projection scales / 2^14
-    int32_t vz = 0;          ///< view depth x 4
-    int32_t sx = 0, sy = 0;  ///< screen column and row x 4
-    int16_t px = 0, py = 0;  ///< sx and sy rounded to whole pixels, set with them by render
-    uint8_t outcode = 0;     ///< window outcode, valid once projected
-    uint8_t projected = 0;   ///< 1 when sx, sy and outcode are valid
+    int32_t vx = 0;         ///< view x scaled by the horizontal projection scale / 2^14
+    int32_t vy = 0;         ///< view y scaled by the vertical projection scale / 2^14
+    int32_t vz = 0;         ///< view depth x 4
+    int32_t sx = 0;         ///< screen column x 4
+    int32_t sy = 0;         ///< screen row x 4
+    int16_t px = 0;         ///< sx rounded to a whole pixel, set with it by render
+    int16_t py = 0;         ///< sy rounded to a whole pixel, set with it by render
+    uint8_t outcode = 0;    ///< window outcode, valid once projected
+    uint8_t projected = 0;  ///< 1 when sx, sy and outcode are valid
 };
 
-/// Window outcode bits (PROJ_VERTEX::outcode).
-inline constexpr uint8_t OUT_LEFT = 0x01;
-inline constexpr uint8_t OUT_RIGHT = 0x02;
-inline constexpr uint8_t OUT_TOP = 0x04;
-inline constexpr uint8_t OUT_BOTTOM = 0x08;
+// Window outcode bits (PROJ_VERTEX::outcode).
+inline constexpr uint8_t OUT_LEFT = 0x01;    ///< left of the window
+inline constexpr uint8_t OUT_RIGHT = 0x02;   ///< right of the window
+inline constexpr uint8_t OUT_TOP = 0x04;     ///< above the window
+inline constexpr uint8_t OUT_BOTTOM = 0x08;  ///< below the window
 
-/// Depth code bits (VERTEX::z_outcode).
-inline constexpr uint8_t Z_NEAR = 0x01;
-inline constexpr uint8_t Z_FAR = 0x02;
+// Depth code bits (VERTEX::z_outcode).
+inline constexpr uint8_t Z_NEAR = 0x01;  ///< nearer than hither
+inline constexpr uint8_t Z_FAR = 0x02;   ///< beyond yon
 
 /// One polygon that will be drawn: the source polygon and its clipped outline.
 struct VISPOLY {
-    POLY* poly = nullptr;
-    int16_t count = 0;           ///< corners after clipping
-    uint16_t display_color = 0;  ///< from user_poly_color
-    int32_t sort_depth = 0;      ///< depth key, view depth x 4; larger is farther
-    PROJ_VERTEX** corners = nullptr;
+    POLY* poly = nullptr;             ///< the object's polygon
+    int16_t count = 0;                ///< corners after clipping
+    uint16_t display_color = 0;       ///< from user_poly_color
+    int32_t sort_depth = 0;           ///< depth key, view depth x 4; larger is farther
+    PROJ_VERTEX** corners = nullptr;  ///< count clipped corners, in the frame arena
 };
 
 /// A sort list entry: a polygon record, or (first pass only) an object sorted as a unit.
 struct SORT_ENTRY {
-    void* ref = nullptr;  ///< VISPOLY* or OBJECT*
-    int32_t key = 0;
-    uint8_t is_object = 0;
+    void* ref = nullptr;    ///< VISPOLY* or OBJECT*
+    int32_t key = 0;        ///< depth key, view depth x 4; larger is farther
+    uint8_t is_object = 0;  ///< 1 when ref is an OBJECT
 };
 
 /// The renderer's capacity as setup_render sets it up: the frame arena's bytes and the
@@ -58,9 +61,11 @@ struct SORT_ENTRY {
 /// the record, 16 for its corners, 22 for the one new point most quads bring): some 1,150
 /// quads fit the default arena.
 inline constexpr int32_t render_arena_bytes = 65000;
+/// Entries of each sort list as setup_render sets them up.
 inline constexpr int render_list_capacity = 1500;
-/// The largest capacity setup_render_capacity accepts.
+/// The largest arena setup_render_capacity accepts, in the accounted bytes (64 MiB).
 inline constexpr int32_t render_max_arena_bytes = int32_t{1} << 26;
+/// The longest sort lists setup_render_capacity accepts (4,194,304 entries each).
 inline constexpr int32_t render_max_list_entries = int32_t{1} << 22;
 /// Capacity of the point buffer handed to user_render_poly; longer outlines are not listed.
 inline constexpr int render_max_outline = 30;

@@ -47,22 +47,33 @@ struct VIEW_SPARE {
 };
 static_assert(sizeof(VIEW_SPARE) == 200, "the spare area is 200 bytes");
 
+/// A camera: eye, angles, zoom, light, screen window and clipping distances, and the
+/// factors derived from them. The application owns it; set_default_camera then
+/// compute_view_factors make one ready to draw with.
 struct VIEW {
-    int32_t ex = 0, ey = 0, ez = 0;  ///< eye position, world units
-    int32_t pan = 0;                 ///< angles, degrees x 65536
-    int32_t tilt = 0;
-    int32_t roll = 0;
-    int32_t zoom = 0;                                  ///< 16.16; used clamped to 0.5 .. 16.0
-    int32_t lx = 0, ly = 0, lz = 0;                    ///< light position, world units
-    int32_t left = 0, right = 0, top = 0, bottom = 0;  ///< screen window, inclusive
-    int32_t hither = 0;  ///< near clipping distance along the view axis
-    int32_t yon = 0;
-    int32_t aspect = 0;  ///< 16.16 vertical scale relative to horizontal
-    uint16_t flags = 0;
-    int32_t x_offset = 0, y_offset = 0;  ///< projection centre shift, low 16 bits used
-    uint16_t orientation = 0;
-    MATRIX eye_xform = {};  ///< rows 0..2 world-to-view rotation, row 3 eye position
-    VIEW_SPARE spare;
+    int32_t ex = 0;            ///< eye x, world units
+    int32_t ey = 0;            ///< eye y, world units
+    int32_t ez = 0;            ///< eye z, world units
+    int32_t pan = 0;           ///< turn about the y axis, degrees x 65536
+    int32_t tilt = 0;          ///< turn about the x axis, degrees x 65536
+    int32_t roll = 0;          ///< turn about the view axis, degrees x 65536
+    int32_t zoom = 0;          ///< 16.16; used clamped to 0.5 .. 16.0
+    int32_t lx = 0;            ///< light x, world units
+    int32_t ly = 0;            ///< light y, world units
+    int32_t lz = 0;            ///< light z, world units
+    int32_t left = 0;          ///< screen window, first column (inclusive), pixels
+    int32_t right = 0;         ///< screen window, last column (inclusive)
+    int32_t top = 0;           ///< screen window, first row (inclusive)
+    int32_t bottom = 0;        ///< screen window, last row (inclusive)
+    int32_t hither = 0;        ///< near clipping distance along the view axis, world units
+    int32_t yon = 0;           ///< far distance, world units: objects wholly beyond it are skipped
+    int32_t aspect = 0;        ///< 16.16 vertical scale relative to horizontal
+    uint16_t flags = 0;        ///< VIEW_WIREFRAME, VIEW_HIDE_HIGHLIGHTED, VIEW_HIGHLIGHTED_ONLY
+    int32_t x_offset = 0;      ///< projection centre shift in columns, low 16 bits used
+    int32_t y_offset = 0;      ///< projection centre shift in rows, low 16 bits used
+    uint16_t orientation = 0;  ///< MIRROR_X, MIRROR_Y
+    MATRIX eye_xform = {};     ///< rows 0..2 world-to-view rotation, row 3 eye position
+    VIEW_SPARE spare;          ///< the factor block and free bytes
 };
 
 /// The toolkit's standard camera, the one handview starts with: eye at (0, 0, -10000)
@@ -77,11 +88,14 @@ void set_default_camera(VIEW* v);
 void initialize_screen_factors(VIEW* v);
 /// Clears orientation and offsets, recomputes the factors and builds eye_xform.
 void compute_view_factors(VIEW* v);
-/// Builds eye_xform from the eye position and angles only.
+/// Builds eye_xform from the eye position and angles only: make_matrix(tilt, pan, roll, ex,
+/// ey, ez). The screen factors are left as they are.
 void fast_view_factors(VIEW* v);
-/// Takes the camera (eye_xform) from a world-to-view matrix m.
+/// Takes the camera (eye_xform) from a camera placement m (rotation and eye position, as a
+/// segment's matrix): the rotation copied, row 3 set to -R^T.T.
 void matrix_view_factors(VIEW* v, const MATRIX m);
-/// Writes the camera's world-to-view matrix into m.
+/// Writes into m the matrix that matrix_view_factors takes: eye_xform's rotation and, in row
+/// 3, -R.(row 3 of eye_xform).
 void view_to_matrix(const VIEW* v, MATRIX m);
 
 }  // namespace hvr
