@@ -9,41 +9,44 @@
 
 namespace hvr {
 
-/// VIEW::flags
-inline constexpr uint16_t VIEW_WIREFRAME = 0x0001;
-inline constexpr uint16_t VIEW_HIDE_HIGHLIGHTED = 0x0002;
-inline constexpr uint16_t VIEW_HIGHLIGHTED_ONLY = 0x0004;
+// VIEW::flags
+inline constexpr uint16_t VIEW_WIREFRAME = 0x0001;         ///< outlines only (wireframe mode)
+inline constexpr uint16_t VIEW_HIDE_HIGHLIGHTED = 0x0002;  ///< skip highlighted objects
+inline constexpr uint16_t VIEW_HIGHLIGHTED_ONLY = 0x0004;  ///< draw highlighted objects only
 
-/// VIEW::orientation
-inline constexpr uint16_t MIRROR_X = 0x0001;
-inline constexpr uint16_t MIRROR_Y = 0x0002;
+// VIEW::orientation
+inline constexpr uint16_t MIRROR_X = 0x0001;  ///< the picture mirrored left to right
+inline constexpr uint16_t MIRROR_Y = 0x0002;  ///< the picture mirrored top to bottom
 
 /// The factor block: projection centre, pre-normalised projection scales and the four side
 /// planes of the view pyramid. It occupies the first 60 bytes of VIEW::spare.
 struct VIEW_FACTORS {
-    int32_t half_width = 0;
-    int32_t half_height = 0;
-    int32_t x_center = 0;
-    int32_t y_center = 0;
+    int32_t half_width = 0;   ///< (right - left) / 2, pixels
+    int32_t half_height = 0;  ///< (bottom - top) / 2, pixels
+    int32_t x_center = 0;     ///< projection centre column: (left + right) / 2 + x_offset
+    int32_t y_center = 0;     ///< projection centre row: (top + bottom) / 2 + y_offset
+    /// Horizontal projection scale: x_scale x 2^(x_shift - 2) = zoom (16.16) x half_width,
+    /// kept to its 16 highest significant bits.
     int32_t x_scale = 0;
+    /// Vertical projection scale: y_scale x 2^(y_shift - 2) = zoom x aspect x half_width.
     int32_t y_scale = 0;
-    int16_t x_shift = 0;
-    int16_t y_shift = 0;
-    int32_t left_C = 0;
-    int32_t left_M = 0;
-    int32_t right_C = 0;
-    int32_t right_M = 0;
-    int32_t top_C = 0;
-    int32_t top_M = 0;
-    int32_t bottom_C = 0;
-    int32_t bottom_M = 0;
+    int16_t x_shift = 0;   ///< the shift of x_scale (2 or more)
+    int16_t y_shift = 0;   ///< the shift of y_scale (2 or more)
+    int32_t left_C = 0;    ///< left side plane: sclip_C entry of its slope (unit fraction)
+    int32_t left_M = 0;    ///< left side plane: sclip_M entry of its slope (unit fraction)
+    int32_t right_C = 0;   ///< right side plane, as left_C
+    int32_t right_M = 0;   ///< right side plane, as left_M
+    int32_t top_C = 0;     ///< top side plane, as left_C
+    int32_t top_M = 0;     ///< top side plane, as left_M
+    int32_t bottom_C = 0;  ///< bottom side plane, as left_C
+    int32_t bottom_M = 0;  ///< bottom side plane, as left_M
 };
 static_assert(sizeof(VIEW_FACTORS) == 60, "the factor block is 60 bytes");
 
 /// The 200-byte spare area of a camera: the factor block, then bytes nothing reads.
 struct VIEW_SPARE {
-    VIEW_FACTORS factors;
-    uint8_t unused[140] = {};
+    VIEW_FACTORS factors;      ///< written by initialize_screen_factors
+    uint8_t unused[140] = {};  ///< free for the application; nothing reads it
 };
 static_assert(sizeof(VIEW_SPARE) == 200, "the spare area is 200 bytes");
 
