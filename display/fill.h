@@ -47,15 +47,17 @@ constexpr uint32_t pack_point(int16_t x, int16_t y) {
 /// Triangle, solid in the latched colour; counter-clockwise on the screen.
 void fastri(uint32_t p1, uint32_t p2, uint32_t p3);
 
-/// Edge positions kept by tpoly from one band to the next (16.16), start value 0. They are
-/// meaningful only between the two bands of one poly3 call.
+/// Left edge position kept by tpoly from one band to the next (16.16 column), start value
+/// 0; meaningful only between the two bands of one poly3 call.
 extern int32_t l_hold;
+/// Right edge position kept by tpoly, as l_hold.
 extern int32_t r_hold;
 
-/// Band keep codes of tpoly, and the x value that continues a kept edge.
-inline constexpr int16_t TPOLY_KEEP_NONE = 0;
-inline constexpr int16_t TPOLY_KEEP_LEFT = 1;
-inline constexpr int16_t TPOLY_KEEP_RIGHT = 2;
+// Band keep codes of tpoly, and the x value that continues a kept edge.
+inline constexpr int16_t TPOLY_KEEP_NONE = 0;   ///< keep no edge for a next band
+inline constexpr int16_t TPOLY_KEEP_LEFT = 1;   ///< keep the left edge (l_hold)
+inline constexpr int16_t TPOLY_KEEP_RIGHT = 2;  ///< keep the right edge (r_hold)
+/// An xl or xr of tpoly that continues the kept edge.
 inline constexpr int16_t TPOLY_CONTINUE = static_cast<int16_t>(0x8000);
 
 /// Triangle of either winding, clipped to the window l_clip..r_clip, t_clip..b_clip, in

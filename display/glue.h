@@ -18,15 +18,16 @@ namespace hvr {
 /// Screen geometry. Only xcent and ycent are read by code (pop-up placement); the other
 /// fields describe the display for callers and are not meant to be changed.
 struct Screeninfo {
-    int16_t xmin{0};
-    int16_t ymin{0};
-    int16_t xmax{319};
-    int16_t ymax{199};
-    int16_t xcent{160};
-    int16_t ycent{100};
-    int16_t colors{256};
-    int16_t pages{4};
+    int16_t xmin{0};      ///< first column
+    int16_t ymin{0};      ///< first row
+    int16_t xmax{319};    ///< last column
+    int16_t ymax{199};    ///< last row
+    int16_t xcent{160};   ///< centre column (pop-ups are centred on it)
+    int16_t ycent{100};   ///< centre row
+    int16_t colors{256};  ///< palette entries
+    int16_t pages{4};     ///< display pages
 };
+/// The display's geometry (320 x 200, 256 colours, 4 pages).
 extern Screeninfo screeninfo;
 
 /// Outline-only drawing when nonzero. The renderer writes it from the current view at the

@@ -10,23 +10,25 @@ namespace hvr {
 
 /// The 128-byte file header (little-endian on disk), written from the template pccHeader.
 struct PCX_HEADER {
-    uint8_t manu = 10;  ///< 0x0A
-    uint8_t hard = 5;   ///< format version
-    uint8_t encod = 1;  ///< run-length encoding
-    uint8_t bitpx = 8;  ///< bits per pixel
-    uint16_t x1 = 0;
-    uint16_t y1 = 0;
-    uint16_t x2 = 319;
-    uint16_t y2 = 199;
-    uint16_t hres = 75;
-    uint16_t vres = 75;
-    uint8_t palette[48] = {};  ///< 16-colour palette, not used
-    uint8_t vmode = 0x13;      ///< BIOS video mode
-    uint8_t nplanes = 1;
-    uint16_t bytesPerLine = 320;
-    uint8_t unused[60] = {};
+    uint8_t manu = 10;            ///< 0x0A
+    uint8_t hard = 5;             ///< format version
+    uint8_t encod = 1;            ///< run-length encoding
+    uint8_t bitpx = 8;            ///< bits per pixel
+    uint16_t x1 = 0;              ///< first column of the picture
+    uint16_t y1 = 0;              ///< first row
+    uint16_t x2 = 319;            ///< last column
+    uint16_t y2 = 199;            ///< last row
+    uint16_t hres = 75;           ///< horizontal resolution, dots per inch
+    uint16_t vres = 75;           ///< vertical resolution, dots per inch
+    uint8_t palette[48] = {};     ///< 16-colour palette, not used
+    uint8_t vmode = 0x13;         ///< BIOS video mode
+    uint8_t nplanes = 1;          ///< colour planes
+    uint16_t bytesPerLine = 320;  ///< bytes of one decoded row
+    uint8_t unused[60] = {};      ///< filler up to 128 bytes, zero
 };
+/// The header save_pcx writes; a program may change it before saving.
 extern PCX_HEADER pccHeader;
+/// Size of the header on disk; the image data start at this offset.
 constexpr int pcx_header_bytes = 128;
 
 /// Both take a stream opened in binary mode by the caller, who closes it. Both return 0

@@ -24,11 +24,11 @@ constexpr uint16_t gc_index_port = 0x3CE;      ///< graphics controller (4 = rea
 constexpr uint16_t crtc_index_port = 0x3D4;    ///< CRT controller (0x0C/0x0D start address)
 constexpr uint16_t input_status_port = 0x3DA;  ///< bit 3: vertical retrace
 
-constexpr int screen_width = 320;
-constexpr int screen_height = 200;
-constexpr uint16_t row_bytes = 80;      ///< bytes per row in each plane
-constexpr uint16_t page_bytes = 16000;  ///< bytes per page in each plane (0x3E80)
-constexpr int page_count = 4;
+constexpr int screen_width = 320;              ///< pixels per row
+constexpr int screen_height = 200;             ///< rows per page
+constexpr uint16_t row_bytes = 80;             ///< bytes per row in each plane
+constexpr uint16_t page_bytes = 16000;         ///< bytes per page in each plane (0x3E80)
+constexpr int page_count = 4;                  ///< display pages 0..3
 constexpr uint16_t cursor_save_area = 0xFE00;  ///< slot k at 0xFE00 + 32 k
 constexpr uint16_t colour_table = 0xFF00;      ///< byte 0xFF00 + c holds c in every plane
 
@@ -99,8 +99,10 @@ void xprintc(int ch);          ///< glyph in columns xcpcol + 1 .. xcpcol + 8, r
 void xrprintc(int ch);         ///< mirrored glyph in columns xcpcol - 7 .. xcpcol
 void fxprints(const char* s);  ///< left to right, with tab, line feed, return, wrap
 void rxprints(const char* s);  ///< mirrored, right to left
-/// Set position and colour, print, back to the normal state.
+/// Text s at column x, row y (the top of the glyphs) in palette entry colour (low byte):
+/// sets position and colour, prints left to right (fxprints), back to the normal state.
 void printxyc(int x, int y, int colour, const char* s);
+/// As printxyc, but mirrored right to left (rxprints) when mirror is not 0.
 void printxyr(int x, int y, int colour, const char* s, int mirror);
 
 }  // namespace hvr
