@@ -52,9 +52,11 @@ void set_glove_bits(uint16_t value);
 /// A 16-bit count kept as two bytes, low byte first, so that the record below has its
 /// exact 11-byte layout without packing (and without misaligned 16-bit accesses).
 struct glove_count16 {
-    uint8_t low = 0;
-    uint8_t high = 0;
+    uint8_t low = 0;   ///< bits 0-7
+    uint8_t high = 0;  ///< bits 8-15
+    /// The count, 0 to 65535.
     constexpr operator uint16_t() const { return static_cast<uint16_t>(low | high << 8); }
+    /// Stores value in the two bytes.
     constexpr glove_count16& operator=(uint16_t value) {
         low = static_cast<uint8_t>(value & 0xFF);
         high = static_cast<uint8_t>(value >> 8);
@@ -111,18 +113,18 @@ void sega_off();
 
 /// The pointing device's record; the caller owns it.
 struct POINTER {
-    int32_t x = 0;  ///< sx times the received x
-    int32_t y = 0;  ///< sy times the received y
-    int32_t z = 0;  ///< sz times the received z
-    int32_t pan = 0;
-    int32_t tilt = 0;
-    int32_t roll = 0;      ///< received roll byte, signed
-    uint16_t buttons = 0;  ///< received button byte, widened with its sign
-    uint16_t gesture = 0;
-    int16_t port = 0;  ///< BIOS port number: 0 is the first serial port
-    int32_t sx = 1;
-    int32_t sy = 1;
-    int32_t sz = 1;
+    int32_t x = 0;          ///< sx times the received x
+    int32_t y = 0;          ///< sy times the received y
+    int32_t z = 0;          ///< sz times the received z
+    int32_t pan = 0;        ///< 0: the device reports no pan
+    int32_t tilt = 0;       ///< 0: the device reports no tilt
+    int32_t roll = 0;       ///< received roll byte, signed
+    uint16_t buttons = 0;   ///< received button byte, widened with its sign
+    uint16_t gesture = 0;   ///< 0: the device reports no gesture
+    int16_t port = 0;       ///< BIOS port number: 0 is the first serial port
+    int32_t sx = 1;         ///< x scale factor (pointer_scale), start 1
+    int32_t sy = 1;         ///< y scale factor, start 1
+    int32_t sz = 1;         ///< z scale factor, start 1
     int16_t flex[16] = {};  ///< element 0: received flexion byte, signed
 };
 
@@ -133,7 +135,8 @@ void pointer_init(int port, POINTER* p);
 /// error or time-out inside the packet prints "\n\n    *** Serial read error!!!\n\n" and
 /// ends the program with exit code 100.
 void pointer_read(POINTER* p);
-/// Scale factors for the next pointer_read.
+/// Scale factors for the next pointer_read: each received coordinate (-128 to 127) is
+/// multiplied by its factor with 32-bit wrapping.
 void pointer_scale(POINTER* p, int32_t sx, int32_t sy, int32_t sz);
 /// Overwrites the position until the next pointer_read.
 void pointer_move(POINTER* p, int32_t x, int32_t y, int32_t z);

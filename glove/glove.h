@@ -10,22 +10,25 @@ namespace hvr::utility_glove {
 /// One glove packet as handed to the caller. x and y are spike- and dead-band-filtered;
 /// the other fields are as received. `npackets` is filled in the timer mode only.
 struct GLOVE_DATA {
-    int8_t x = 0;
-    int8_t y = 0;
-    int8_t z = 0;
-    int8_t rot = 0;
-    uint8_t fingers = 0;
+    int8_t x = 0;           ///< across, glove units; spike- and dead-band-filtered
+    int8_t y = 0;           ///< up, glove units; as x
+    int8_t z = 0;           ///< depth, glove units, as received
+    int8_t rot = 0;         ///< wrist roll, as received
+    uint8_t fingers = 0;    ///< finger flexion, as received
     uint8_t keys = 0;       ///< keypad code; 0 restarts both filters
     uint16_t npackets = 0;  ///< packets stored since the previous glove_read (mode 3)
 };
 static_assert(sizeof(GLOVE_DATA) == 8, "GLOVE_DATA is an 8-byte record");
 
+/// Called after each packet: from the timer interrupt when one is stored (timer mode), or
+/// by glove_ready when it finds a packet header (polled modes).
 using glove_callback = void (*)();
 
 /// Modes 0 and 1: polled by the caller (returns 1); 2 and 3: sampled from the timer
 /// interrupt at three times the normal rate (returns 3); any other value is stored and
 /// returned as it is, polled, without the high-resolution command. Calibrates first
-/// (about a second of busy-waiting).
+/// (about a second of busy-waiting). callback may be none. Modes 1 and 3 send the
+/// high-resolution command.
 int16_t glove_init(int16_t mode, glove_callback callback);
 /// 1 when a packet can be read now. In the polled modes this reads one byte from the
 /// glove and glove_read must follow at once when it returns 1.
