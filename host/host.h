@@ -9,16 +9,21 @@
 
 namespace hvr {
 
-enum class display_choice { automatic, window, headless };
+/// Where the pictures go (--window, --headless, or neither).
+enum class display_choice {
+    automatic,  ///< a window when a display is present, else headless
+    window,     ///< a window; headless with a message when none can be opened
+    headless,   ///< no window
+};
 
 /// The platform configuration, filled once by host_init from the command line.
 struct host_config {
-    display_choice display = display_choice::automatic;
-    int scale = 3;              ///< window size: 320 x 240 times this
-    bool fullscreen = false;    ///< start the window in full screen
+    display_choice display = display_choice::automatic;  ///< --window or --headless
+    int scale = 3;                                       ///< window size: 320 x 240 times this
+    bool fullscreen = false;                             ///< start the window in full screen
     std::string snapshots_dir;  ///< headless: write each shown page here (empty: none)
     int every = 1;              ///< with snapshots_dir: only every Nth frame
-    std::string keys;           ///< key script text (an @FILE argument is read in)
+    std::string keys;           ///< key script text (an \@FILE argument is read in)
     std::string keys_error;     ///< why the --keys script file could not be read (empty: it could)
     std::string font_file;      ///< 8 x 8 PSF font in place of the built-in one
     std::string tracker;        ///< head-tracker source
@@ -29,8 +34,8 @@ struct host_config {
     /// Virtual shutter glasses: how a program's stereo page pair is shown.
     glasses_mode glasses = glasses_mode::off;
     std::string data_dir;  ///< run in this folder, as if started there (empty: here)
-    bool help = false;
-    bool version = false;
+    bool help = false;     ///< --help was given
+    bool version = false;  ///< --version was given
 };
 
 /// The exit status of a run that lost frames it was asked to write (--snapshots,

@@ -10,6 +10,7 @@ namespace hvr {
 
 /// Drivers and modes of initgraph.
 enum bgi_driver : int { DETECT = 0, VGA = 9 };
+/// Modes of the VGA driver; only VGAHI (640 x 480, 16 colours) is available.
 enum bgi_mode : int { VGALO = 0, VGAMED = 1, VGAHI = 2 };
 
 /// Results of graphresult.
@@ -41,8 +42,8 @@ enum bgi_colour : int {
     WHITE
 };
 
-inline constexpr int bgi_width = 640;
-inline constexpr int bgi_height = 480;
+inline constexpr int bgi_width = 640;   ///< pixels per row of the framebuffer
+inline constexpr int bgi_height = 480;  ///< rows of the framebuffer
 
 /// Enters graphics: *driver DETECT picks VGA and VGAHI (both written back); VGA with
 /// VGAHI is the one mode there is. The driver path is not used. On failure *driver gets

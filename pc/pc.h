@@ -18,9 +18,12 @@ void pc_reset();
 
 // ---- Port bus -------------------------------------------------------------------------
 
+/// Writes value to I/O port port (the VGA, the timer, the interrupt controller and the
+/// device ports answer; writes elsewhere are ignored).
 void outp(uint16_t port, uint8_t value);
 /// One 16-bit write: low byte to `port` (an index register), high byte to `port` + 1.
 void outpw(uint16_t port, uint16_t value);
+/// Reads I/O port port; 0xFF where nothing answers.
 uint8_t inp(uint16_t port);
 
 // ---- Video memory (segment 0xA000) ----------------------------------------------------
@@ -42,10 +45,10 @@ void vmem_write_each(const uint16_t* offsets, uint32_t count, uint8_t value);
 /// their own map masks, the bytes between under 0x0F; when first = last, the one byte under
 /// both masks (first_mask & last_mask).
 struct vmem_span {
-    uint16_t first;
-    uint16_t last;
-    uint8_t first_mask;
-    uint8_t last_mask;
+    uint16_t first;      ///< offset of the first byte
+    uint16_t last;       ///< offset of the last byte
+    uint8_t first_mask;  ///< map mask of the first byte (planes 0 to 3 in bits 0 to 3)
+    uint8_t last_mask;   ///< map mask of the last byte
 };
 /// The spans in turn, each as these port and memory writes: when last = first,
 /// first_mask & last_mask to port 0x3C5 and a write of `value` at `first`; otherwise
@@ -59,12 +62,17 @@ void vmem_copy(uint16_t dst, uint16_t src, uint32_t count);
 
 // ---- Interrupts -----------------------------------------------------------------------
 
+/// An interrupt handler.
 using isr_fn = void (*)();
-/// Vectors 8 (timer) and 0x80 (free for programs) are real; others are stored only.
+/// Sets vector number (0 to 255; others are ignored) to handler. Vectors 8 (timer) and
+/// 0x80 (free for programs) are real; others are stored only.
 void set_vector(int number, isr_fn handler);
+/// The handler of vector number, or nullptr when none is set or number is not 0 to 255.
 isr_fn get_vector(int number);
-/// The processor's interrupt flag: disable takes the interrupt lock, enable releases it.
+/// Clears the processor's interrupt flag: takes the interrupt lock, so that no handler
+/// runs until enable_interrupts. A second call on the same thread does nothing.
 void disable_interrupts();
+/// Sets the interrupt flag again: releases the interrupt lock.
 void enable_interrupts();
 /// The interrupt flag of the calling thread as pushf would show it: true when enabled.
 bool interrupts_enabled();
@@ -75,6 +83,7 @@ void bios_timer_tick();
 // ---- BIOS video (int 0x10) ------------------------------------------------------------
 
 void bios_set_mode(int mode);  ///< 0x13: chained 320 x 200 x 256, memory cleared; 3: text
+/// The video mode last set (3 at power-on).
 int bios_get_mode();
 void bios_set_dac(uint8_t index, uint8_t r, uint8_t g, uint8_t b);     ///< function 0x1010
 void bios_get_dac(uint8_t index, uint8_t* r, uint8_t* g, uint8_t* b);  ///< function 0x1015
@@ -91,6 +100,7 @@ uint8_t bios_shift_state();  ///< function 2: bit 0 right shift, bit 1 left shif
 // ---- Time -----------------------------------------------------------------------------
 
 uint32_t bios_ticks();  ///< time-of-day count at 0040:006C, 18.2 per second
+/// Waits ms milliseconds of the PC's time, a present point, the host's input flowing.
 void delay_ms(uint32_t ms);
 /// Busy-waits `ns` nanoseconds of the PC's own time (real time divided by the time scale),
 /// neither yielding nor presenting: the pace of a program's calibrated delay loop, which
@@ -99,11 +109,17 @@ void pc_busy_wait_ns(int64_t ns);
 
 // ---- BIOS serial services (int 0x14) --------------------------------------------------
 
-/// Each returns AX as the BIOS does: status in AH (bit 7 time-out), data or modem
-/// status in AL.
+// Each returns AX as the BIOS does: status in AH (bit 7 time-out), data or modem status
+// in AL. Only port 0 (the first serial port) is connected; the others time out.
+
+/// Function 0: sets the line parameters of port; returns line status and modem status.
 uint16_t bios_serial_init(int port, uint8_t params);
+/// Function 1: sends ch; AH bit 7 set when it could not be sent.
 uint16_t bios_serial_send(int port, uint8_t ch);
+/// Function 2: waits for one byte (the BIOS's time-out, in the PC's time); the byte in AL,
+/// or AH bit 7 set on time-out.
 uint16_t bios_serial_receive(int port);
+/// Function 3: line status in AH, modem status in AL.
 uint16_t bios_serial_status(int port);
 
 // ---- Mouse driver (int 0x33) ----------------------------------------------------------

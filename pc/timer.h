@@ -9,6 +9,7 @@ namespace hvr {
 /// Stops the timer thread: when this returns no handler runs any more, until the thread
 /// starts again on next use.
 void pc_timer_stop();
+/// True once the timer thread has started (and until pc_timer_stop).
 bool pc_timer_running();
 
 }  // namespace hvr

@@ -14,12 +14,14 @@
 
 namespace hvr {
 
-constexpr int vga_page_width = 320;
-constexpr int vga_page_height = 200;
+constexpr int vga_page_width = 320;   ///< pixels per row of a page picture
+constexpr int vga_page_height = 200;  ///< rows of a page picture
+/// Bytes of a page picture (vga_visible_page, vga_page_at), one per pixel.
 constexpr int vga_page_bytes = vga_page_width * vga_page_height;
 
 /// The visible page: 320 x 200 bytes from the CRT start address (wrapping at 64 Ki words).
 void vga_visible_page(uint8_t* out);
+/// The CRT controller's start address (registers 0x0C and 0x0D), in words of video memory.
 uint16_t vga_start_address();
 /// The page that start address `start` shows (the stereo glasses keep each eye's page).
 void vga_page_at(uint16_t start, uint8_t* out);
