@@ -13,9 +13,11 @@ namespace hvr {
 struct POLY;
 
 // ---- The colour word (POLY::color) ---------------------------------------------------
+/// \name The colour word
 /// bits 0-7 brightness (with hue 0 and surface type 0: the palette entry itself),
 /// bits 8-11 hue (0 none, 1-15: the ramp at palette entry 16 x hue),
 /// bits 12-13 surface type, bit 14 carried through, bit 15 highlight.
+///@{
 inline constexpr uint16_t COLOUR_BRIGHTNESS = 0x00FF;  ///< brightness, bits 0-7
 inline constexpr uint16_t COLOUR_HUE = 0x0F00;         ///< hue, bits 8-11
 inline constexpr uint16_t COLOUR_SURFACE = 0x3000;     ///< surface type, bits 12-13
@@ -24,6 +26,7 @@ inline constexpr uint16_t SURFACE_FIXED = 0x0000;      ///< fixed colour
 inline constexpr uint16_t SURFACE_COSINE = 0x1000;     ///< lit by the cosine rule
 inline constexpr uint16_t SURFACE_BANDED = 0x2000;     ///< banded shade ramp
 inline constexpr uint16_t SURFACE_MESH = 0x3000;       ///< banded, checkerboard mesh
+///@}
 
 // ---- Public colour settings, palette entries read by the display glue -----------------
 extern int16_t screen_clear_color;  ///< a page is cleared with it; start 3

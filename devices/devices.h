@@ -15,7 +15,9 @@
 
 namespace hvr {
 
+/// \name Glove link configuration
 /// Configuration: callers may change the ports and masks before glove_init.
+///@{
 extern uint16_t glove_out_port;     ///< written for the clock and latch lines (0x378)
 extern uint16_t glove_in_port;      ///< read for the data line (0x379)
 extern uint16_t glove_data_mask;    ///< bit of the input value that carries the data (0x10)
@@ -23,19 +25,26 @@ extern uint16_t glove_none_mask;    ///< clock low, latch low (0)
 extern uint16_t glove_clock_mask;   ///< clock high, latch low (1)
 extern uint16_t glove_clock_latch;  ///< clock high, latch high (3)
 extern uint16_t glove_latch_mask;   ///< latch alone (2); no routine of the driver writes it
+///@}
 
+/// \name Glove waits
 /// Waits in passes of the wait loop (one read of timer port 0x40 each); glove_init
 /// calibrates them from their nominal microseconds. A count of 0 waits 65536 passes.
+///@{
 extern uint16_t glove_bit_delay;    ///< between line changes (nominal 6)
 extern uint16_t glove_byte_delay;   ///< between bytes (nominal 120)
 extern uint16_t glove_892_delay;    ///< nominal 892
 extern uint16_t glove_2260_delay;   ///< nominal 2260
 extern uint16_t glove_7212_delay;   ///< nominal 7212
 extern uint16_t glove_10000_delay;  ///< nominal 10000; no routine of the driver waits on it
+///@}
 
+/// \name Sampler status
 /// Sampler status, written only by the sampler.
+///@{
 extern int16_t glove_rx_try;    ///< sampling attempts since the last packet (start 10)
 extern int16_t glove_rx_flags;  ///< rxflags of the latest record widened with its sign
+///@}
 
 /// Latches counter 0 of the interval timer, makes `passes` passes of the wait loop with
 /// interrupts disabled, latches again and returns the counts elapsed (modulo 65536).

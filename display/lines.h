@@ -6,11 +6,14 @@
 
 namespace hvr {
 
+/// \name Clip window
 /// Clip window, inclusive bounds, shared with the clipped triangle filler.
+///@{
 extern int16_t l_clip;  ///< start 0
 extern int16_t r_clip;  ///< start 319
 extern int16_t t_clip;  ///< start 0
 extern int16_t b_clip;  ///< start 199
+///@}
 
 /// Paints every pixel from (x1, y1) to (x2, y2), both ends included, in the colour's low
 /// byte. Needs the latched state; does not clip (coordinates must be on the screen).

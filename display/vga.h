@@ -94,11 +94,15 @@ void rest_8x8(int slot, uint16_t offset);  ///< copies the slot back to that off
 
 // ---- Text on the draw page, transparent background -----------------------------------
 
+/// \name Text in the latched state
 /// These four expect the latched state with the text colour loaded.
+///@{
 void xprintc(int ch);          ///< glyph in columns xcpcol + 1 .. xcpcol + 8, rows xcpline ..+7
 void xrprintc(int ch);         ///< mirrored glyph in columns xcpcol - 7 .. xcpcol
 void fxprints(const char* s);  ///< left to right, with tab, line feed, return, wrap
 void rxprints(const char* s);  ///< mirrored, right to left
+///@}
+
 /// Text s at column x, row y (the top of the glyphs) in palette entry colour (low byte):
 /// sets position and colour, prints left to right (fxprints), back to the normal state.
 void printxyc(int x, int y, int colour, const char* s);

@@ -22,21 +22,30 @@ struct POLY;
 struct OBJECT;
 struct PROJ_VERTEX;  // the renderer's per-frame transformed point (render/)
 
+/// \name Largest counts
 /// Largest counts: each array is one block of at most 65,535 bytes in the original
 /// record sizes. Larger requests fail like an exhausted memory, as do counts below 1.
+///@{
 inline constexpr int16_t MAX_OBJECT_VERTICES = 1927;  ///< vertices of one object
 inline constexpr int16_t MAX_OBJECT_POLYGONS = 1820;  ///< polygons of one object
 inline constexpr int16_t MAX_POLY_POINTS = 16383;     ///< corners of one polygon
+///@}
 
+/// \name Object flags
 /// Object flags (OBJECT::flags); the other six bits are the application's.
+///@{
 inline constexpr uint8_t OBJ_INVISIBLE = 0x01;    ///< the renderer skips the object
 inline constexpr uint8_t OBJ_HIGHLIGHTED = 0x02;  ///< set by highlight_obj
+///@}
 
+/// \name Depth-sort bits
 /// Depth-sort word (OBJECT::sorting).
+///@{
 inline constexpr uint16_t SORT_CONSTANT = 0x0001;         ///< all polygons at depth 0x7FFFFFFF
 inline constexpr uint16_t SORT_AVERAGE = 0x0002;          ///< polygon depth = average of its points
 inline constexpr uint16_t SORT_BY_OBJECT = 0x0100;        ///< the object sorts as one unit
 inline constexpr uint16_t SORT_POINT_IS_CENTRE = 0x0200;  ///< sort point = bounding centre
+///@}
 
 /// Start value of every new object's sorting word: 0x0300.
 extern uint16_t default_depth_sort;

@@ -109,12 +109,22 @@ serial_backend& pc_serial();
 /// raises the interrupts); see yield_backend.
 void pc_set_yield(yield_backend* backend);
 
+/// \name Called by the host
 /// Called by the host (any thread).
-void pc_push_key(uint16_t code);  ///< scan code x 256 + character; dropped when full
+///@{
+
+/// Puts a key word (scan code x 256 + character) in the BIOS keyboard buffer; dropped when
+/// the buffer is full.
+void pc_push_key(uint16_t code);
 /// Sets the shift state that bios_shift_state reports (shift_right, shift_left, shift_ctrl,
 /// shift_alt bits).
 void pc_set_shift_state(uint8_t state);
-void pc_mouse_update(bool attached, int x, int y, int buttons);  ///< driver units
+/// The mouse as the driver reports it: attached (a pointing source is present), position
+/// in driver units (clamped to x 0..639, y 0..199) and buttons (bit 0 left, bit 1 right,
+/// bit 2 middle; other bits dropped).
+void pc_mouse_update(bool attached, int x, int y, int buttons);
+///@}
+
 /// Scales the PC's notion of elapsed time (delays, ticks, retrace); tests only.
 void pc_set_time_scale(double factor);
 

@@ -11,11 +11,14 @@
 
 namespace hvr {
 
+/// \name Shift-state bits
 /// BIOS shift-state bits (int 0x16 function 2).
+///@{
 constexpr uint8_t shift_right = 0x01;  ///< right Shift held
 constexpr uint8_t shift_left = 0x02;   ///< left Shift held
 constexpr uint8_t shift_ctrl = 0x04;   ///< Ctrl held
 constexpr uint8_t shift_alt = 0x08;    ///< Alt held
+///@}
 
 /// The key word for a scan code with the given shift state (Alt before Ctrl before Shift),
 /// 0 when that combination gives no key (a modifier key itself, or Ctrl+1).

@@ -16,7 +16,9 @@
 
 namespace hvr {
 
+/// \name Limit mask bits
 /// Limits mask bits (SEG_LIMITS::mask); bit k enables SEG_LIMITS::values[k].
+///@{
 inline constexpr uint16_t LIMIT_MINX = 0x001;   ///< lowest x enabled
 inline constexpr uint16_t LIMIT_MAXX = 0x002;   ///< highest x enabled
 inline constexpr uint16_t LIMIT_MINY = 0x004;   ///< lowest y enabled
@@ -29,6 +31,7 @@ inline constexpr uint16_t LIMIT_MINRY = 0x100;  ///< lowest ry enabled
 inline constexpr uint16_t LIMIT_MAXRY = 0x200;  ///< highest ry enabled
 inline constexpr uint16_t LIMIT_MINRZ = 0x400;  ///< lowest rz enabled
 inline constexpr uint16_t LIMIT_MAXRZ = 0x800;  ///< highest rz enabled
+///@}
 
 /// Indices into the twelve limit values, in record order.
 enum {

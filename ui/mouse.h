@@ -12,8 +12,9 @@ namespace hvr {
 uint16_t mouse_init();
 /// Nothing to release; kept for symmetry with mouse_init.
 void mouse_deinit();
-/// Reads position (x 0..319, y 0..199) and buttons; returns 1 when any of them changed
-/// since the last read (and moves the pointer if it is shown), else 0.
+/// Reads position (x 0..319, y 0..199, pixels) and buttons (bit 0 left, bit 1 right, bit 2
+/// middle); returns 1 when any of them changed since the last read (and moves the pointer
+/// if it is shown), else 0.
 int mouse_read(int16_t* x, int16_t* y, int16_t* buttons);
 /// Hides the pointer (nesting); returns the pointer page to hand back to mouse_show.
 int16_t mouse_hide();

@@ -2,7 +2,7 @@
 # Every declaration of the installed headers has a comment: doxygen runs over them with
 # the build's Doxyfile (EXTRACT_ALL=NO, WARN_IF_UNDOCUMENTED=YES) and any warning fails
 # the test. First the check itself is shown to work: a copy of one header with one comment
-# taken away must be reported.
+# taken away must be reported. Then the pages are built and installed.
 # Usage: reference_test.sh <source dir> <build dir>; exits 77 (skipped) without doxygen.
 set -euo pipefail
 source_dir=$1
@@ -55,4 +55,17 @@ if [ -s "$scratch/warnings.log" ]; then
   sed "s|$source_dir/||; s|$build_dir/generated/||" "$scratch/warnings.log" >&2
   exit 1
 fi
+
+# The pages themselves: the docs target writes them and make install copies them.
+cmake --build "$build_dir" --target docs >"$scratch/docs.out" 2>&1 || {
+  cat "$scratch/docs.out" >&2
+  exit 1
+}
+cmake --install "$build_dir" --prefix "$scratch/prefix" >/dev/null
+reference=$scratch/prefix/share/doc/handview-vr/reference
+for page in index.html structhvr_1_1VIEW.html hvr_8h.html; do
+  [ -s "$reference/$page" ] || { echo "reference: $page is not installed" >&2; exit 1; }
+done
+grep -q "eye x, world units" "$reference/structhvr_1_1VIEW.html" ||
+  { echo "reference: the installed VIEW page lacks its members' comments" >&2; exit 1; }
 echo "reference: every declaration of the installed headers has a comment"
