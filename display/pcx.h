@@ -32,7 +32,8 @@ extern PCX_HEADER pccHeader;
 constexpr int pcx_header_bytes = 128;
 
 /// Both take a stream opened in binary mode by the caller, who closes it. Both return 0
-/// and leave the adapter in the normal write state; I/O errors are not reported.
+/// and leave the adapter in the normal write state; I/O errors are not reported. page is
+/// 0..3.
 /// Each of the 200 rows is encoded on its own, so that no run crosses a row's end.
 int save_pcx(FILE* out, int page);
 /// Decodes from offset 128 into the page until the file ends or 200 rows are written, runs

@@ -50,7 +50,9 @@ extern host_config host_settings;
 /// --version, attaches the display, input and device backends to the PC, arranges for
 /// them to be released at exit and, with --data, changes into that folder last (folders
 /// named by other options stay where they were meant). Called first in every program's
-/// main.
+/// main; a second call does nothing. Unknown options are reported and ignored; --help and
+/// --version print their answer and end the program with status 0; a --keys script that
+/// cannot be read or parsed is reported and ends it with status 2.
 void host_init(int argc, char** argv, const char* program_name);
 
 /// The folder of the installed hand model (hand.fig and its files), to pass with --data:

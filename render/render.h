@@ -92,7 +92,8 @@ int16_t setup_render_capacity(int32_t arena_bytes, int32_t list_entries);
 /// set-up.
 void reset_render();
 /// Draws one frame of list as seen by view on the current draw page: every listed polygon
-/// goes to user_render_poly, farthest first, with the points submit_poly would make.
+/// goes to user_render_poly (through render_hooks), farthest first, with the points
+/// submit_poly would make. Before setup_render, or after reset_render, nothing is listed.
 void render(OBJLIST* list, VIEW* view);
 /// Hands one polygon record to user_render_poly: its corners' whole-pixel positions, in
 /// reverse order for a camera mirrored on one axis. A record of more corners than the point
