@@ -1,10 +1,11 @@
-// Flat polygon lighting: the cosine between a polygon's world normal and the direction
-// from the polygon to the light, scaled by 128, in integers only.
-//
-// The light position is per-frame state owned here and written by the renderer: at the
-// start of every frame render() calls set_light_position with the current camera's light
-// (VIEW lx, ly, lz), before it colours any polygon. poly_cosine is meaningful only after
-// that, while the frame is being built.
+/// \file
+/// Flat polygon lighting: the cosine between a polygon's world normal and the direction
+/// from the polygon to the light, scaled by 128, in integers only.
+///
+/// The light position is per-frame state owned here and written by the renderer: at the
+/// start of every frame render() calls set_light_position with the current camera's light
+/// (VIEW lx, ly, lz), before it colours any polygon. poly_cosine is meaningful only after
+/// that, while the frame is being built.
 #pragma once
 
 #include <cstdint>
@@ -16,11 +17,12 @@
 namespace hvr {
 
 // The light of the current frame, world coordinates. Start value (0, 0, 0).
-extern int32_t light_x;
-extern int32_t light_y;
-extern int32_t light_z;
+extern int32_t light_x;  ///< light x of the current frame, world units (start 0)
+extern int32_t light_y;  ///< light y of the current frame, world units (start 0)
+extern int32_t light_z;  ///< light z of the current frame, world units (start 0)
 
-// Called by the renderer once per frame (may also be called by tests and tools).
+/// Sets the light of the current frame to (x, y, z), world units. Called by the renderer
+/// once per frame (may also be called by tests and tools).
 void set_light_position(int32_t x, int32_t y, int32_t z);
 
 namespace lighting_detail {
@@ -31,15 +33,15 @@ inline uint32_t magnitude(int32_t v) {
 
 }  // namespace lighting_detail
 
-// 128 x cos(angle between p's world normal and the direction from p's first corner to the
-// light), from about -128 to 128: positive when the face is turned toward the light; 127
-// when the light is at the first corner. Uses sqrtable (filled by the renderer's set-up);
-// with an unfilled table it returns 0. p must have at least one corner.
-//
-// The light vector d is scaled (by a power of two, the dot product with it) until its
-// largest component lies in 128..255; then one sqrtable read gives about 64 x |d|, and
-// n.d / (64 |d|) with n = 2^29 x unit normal and the dot product already shifted by 16
-// is 128 x the cosine. Inline: the colour hook runs it for every polygon listed.
+/// 128 x cos(angle between p's world normal and the direction from p's first corner to the
+/// light), from about -128 to 128: positive when the face is turned toward the light; 127
+/// when the light is at the first corner. Uses sqrtable (filled by the renderer's set-up);
+/// with an unfilled table it returns 0. p must have at least one corner.
+///
+/// The light vector d is scaled (by a power of two, the dot product with it) until its
+/// largest component lies in 128..255; then one sqrtable read gives about 64 x |d|, and
+/// n.d / (64 |d|) with n = 2^29 x unit normal and the dot product already shifted by 16
+/// is 128 x the cosine. Inline: the colour hook runs it for every polygon listed.
 inline int16_t poly_cosine(const POLY* p) {
     using lighting_detail::magnitude;
     const VERTEX* corner = p->points[0];

@@ -1,5 +1,6 @@
-// The display subsystem in one include: the unchained VGA core, lines and the cursor,
-// the fill engines, PCX images and the display glue.
+/// \file
+/// The display subsystem in one include: the unchained VGA core, lines and the cursor,
+/// the fill engines, PCX images and the display glue.
 #pragma once
 
 #include "display/fill.h"

@@ -29,7 +29,7 @@ settings=()
 if [ "$tests" = 1 ]; then
   # lintian checks the Debian package; man-db and bsdextrautils (col) render the manual pages.
   packages+=(libgtest-dev libbenchmark-dev clang libx11-dev xvfb xdotool python3-pil emscripten
-             chromium python3-websocket lintian man-db bsdextrautils)
+             chromium python3-websocket lintian man-db bsdextrautils doxygen)
   settings=(-DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
 elif [ ! -f "$build/CMakeCache.txt" ]; then
   settings=(-DBUILD_TESTING=OFF)
