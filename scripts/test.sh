@@ -5,5 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$here/build}
 shift || true
-"$here/scripts/setup.sh" --tests "$build" "$@"
+# Configured for the prefix /usr, so that the package test packages this build itself
+# (the tests install only into scratch folders of their own).
+"$here/scripts/setup.sh" --tests "$build" -DCMAKE_INSTALL_PREFIX=/usr "$@"
 ctest --test-dir "$build" --output-on-failure -j "$(nproc 2>/dev/null || echo 2)"

@@ -16,14 +16,24 @@ fail() { echo "package test: $*" >&2; exit 1; }
 export LSAN_OPTIONS="suppressions=$src/tests/host/lsan.supp"
 cache_value() { sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"; }
 
+# A build for another prefix is refused: its programs would look for the hand model
+# under that prefix. (The refusal comes before anything is packaged, so a configured
+# tree is enough to see it.)
+refused_build=$build
+if [ "$(cache_value "$build" CMAKE_INSTALL_PREFIX)" = /usr ]; then
+  refused_build=$work/refused-build
+  CC=$cc CXX=$cxx cmake -S "$src" -B "$refused_build" -DCMAKE_INSTALL_PREFIX=/usr/local \
+    -DBUILD_TESTING=OFF >"$work/refused-configure.log" 2>&1 ||
+    { cat "$work/refused-configure.log" >&2; fail "configure for /usr/local failed"; }
+fi
+if cpack -G DEB --config "$refused_build/CPackConfig.cmake" -B "$work/refused" >"$work/refused.log" 2>&1; then
+  fail "cpack packaged a build made for $(cache_value "$refused_build" CMAKE_INSTALL_PREFIX)"
+fi
+grep -qF -- "-DCMAKE_INSTALL_PREFIX=/usr" "$work/refused.log" ||
+  fail "cpack's refusal does not say what to do: $(cat "$work/refused.log")"
+
 package_build=$build
 if [ "$(cache_value "$build" CMAKE_INSTALL_PREFIX)" != /usr ]; then
-  # Its programs would look for the hand model under the other prefix.
-  if cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/refused" >"$work/refused.log" 2>&1; then
-    fail "cpack packaged a build made for $(cache_value "$build" CMAKE_INSTALL_PREFIX)"
-  fi
-  grep -qF -- "-DCMAKE_INSTALL_PREFIX=/usr" "$work/refused.log" ||
-    fail "cpack's refusal does not say what to do: $(cat "$work/refused.log")"
   package_build=$work/build
   sanitize_flags=""
   CC=$cc CXX=$cxx cmake -S "$src" -B "$package_build" -DCMAKE_INSTALL_PREFIX=/usr \
