@@ -102,14 +102,20 @@ endforeach()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/man)
 install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
-# The documentation folder: the README, the tutorial with its picture, the licence in
-# Debian's copyright format, the package's change log, and the examples' sources.
+# The documentation folder: the README, the tutorial, the guide, the file formats, the
+# gallery and the naming note with their pictures, the licence in Debian's copyright
+# format, the package's change log, and the examples' sources.
 set(toolkit_doc_dir ${CMAKE_INSTALL_DATADIR}/doc/${TOOLKIT_NAME})
 toolkit_gzip(${CMAKE_SOURCE_DIR}/packaging/debian/changelog ${CMAKE_BINARY_DIR}/changelog.gz)
 add_custom_target(toolkit_docs ALL DEPENDS ${toolkit_gzipped})
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/docs/tutorial.md
-        ${CMAKE_SOURCE_DIR}/docs/first-world.png ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
+        ${CMAKE_SOURCE_DIR}/docs/first-world.png ${CMAKE_SOURCE_DIR}/docs/guide.md
+        ${CMAKE_SOURCE_DIR}/docs/file-formats.md ${CMAKE_SOURCE_DIR}/docs/examples.md
+        ${CMAKE_SOURCE_DIR}/docs/naming.md ${CMAKE_SOURCE_DIR}/packaging/debian/copyright
         ${CMAKE_BINARY_DIR}/changelog.gz
         DESTINATION ${toolkit_doc_dir})
+# The guide's and the gallery's pictures, beside the pages that show them.
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/docs/guide ${CMAKE_SOURCE_DIR}/docs/examples
+        DESTINATION ${toolkit_doc_dir} FILES_MATCHING PATTERN "*.png")
 file(GLOB example_sources ${CMAKE_SOURCE_DIR}/examples/*.cpp)
 install(FILES ${example_sources} DESTINATION ${toolkit_doc_dir}/examples)

@@ -11,7 +11,10 @@
 using namespace hvr;
 
 int main(int argc, char** argv) {
-    host_init(argc, argv, "figure_world");
+    host_init(
+        argc, argv, "figure_world",
+        "A world read from a figure file: hand.fig (with --data) and its PLG files.\n"
+        "Keys: Left / Right turn the whole figure, Up / Down bend the index finger, Esc quits.\n");
     FILE* in = std::fopen("hand.fig", "r");
     if (in == nullptr) {
         std::fprintf(stderr, "figure_world: cannot read hand.fig (try --data %s)\n",

@@ -42,7 +42,9 @@ SEGMENT* add_joint(SEGMENT* parent, int32_t y, OBJECT* link, OBJLIST* world) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    host_init(argc, argv, "jointed_arm");
+    host_init(argc, argv, "jointed_arm",
+              "A jointed arm of segments: a base, an upper arm and a forearm, in eight poses.\n"
+              "Keys: Space plays the poses again, Esc quits.\n");
     setup_render();
     OBJLIST* world = new_objlist();
     SEGMENT* base = add_joint(nullptr, 0, make_link(300, 200, 6), world);

@@ -15,7 +15,10 @@ using namespace hvr;
 int main(int argc, char** argv) {
     // Where it was started: --data makes the data folder the current one.
     const std::string file = (std::filesystem::current_path() / "screen.pcx").string();
-    host_init(argc, argv, "pcx_screen");
+    host_init(
+        argc, argv, "pcx_screen",
+        "A screen saved as screen.pcx and loaded back; the palm from --data.\n"
+        "Keys: S saves the page on show, C clears the screen, L loads screen.pcx, Esc quits.\n");
     FILE* in = std::fopen("palm.plg", "r");
     OBJECT* palm = in != nullptr ? load_plg(in) : nullptr;
     if (in != nullptr) {

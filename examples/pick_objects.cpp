@@ -43,7 +43,9 @@ void draw(OBJLIST* world, VIEW* eye, int page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    host_init(argc, argv, "pick_objects");
+    host_init(argc, argv, "pick_objects",
+              "Picking with the mouse: three boxes on a floor.\n"
+              "Mouse: a left click on a box highlights it or clears its highlight. Esc quits.\n");
     setup_render();
     if (mouse_init() == 0) {
         std::fprintf(stderr, "pick_objects: no mouse\n");

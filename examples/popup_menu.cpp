@@ -38,7 +38,10 @@ OBJECT* make_floor() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    host_init(argc, argv, "popup_menu");
+    host_init(argc, argv, "popup_menu",
+              "A pop-up menu of sky colours, and a message naming the one chosen.\n"
+              "Mouse: click a colour to repaint the sky (any key then brings the menu back);\n"
+              "Quit ends the program.\n");
     setup_render();
     if (mouse_init() == 0) {
         std::fprintf(stderr, "popup_menu: no mouse\n");

@@ -27,7 +27,10 @@ void draw_eye(OBJLIST* world, int32_t ex, int page) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    host_init(argc, argv, "stereo_pair");
+    host_init(argc, argv, "stereo_pair",
+              "A stereo pair of the palm (from --data) for shutter glasses; --glasses anaglyph\n"
+              "shows it as one red-cyan picture.\n"
+              "Keys: + / - widen / narrow the eyes' gap, Esc quits.\n");
     FILE* in = std::fopen("palm.plg", "r");
     OBJECT* palm = in != nullptr ? load_plg(in) : nullptr;
     if (in != nullptr) {

@@ -18,6 +18,12 @@ glovetrack|glovetrack.1|the square while it is held;the wheel grows or shrinks i
 glove_hand|-|switch to stereo;rolls the wrist;Esc
 stereo_view|-|widen the eyes'"'"' separation;anaglyph;as in handview
 first_world|-|move the camera 200 units left / right;Esc
+figure_world|-|read from a figure file;bend the index finger
+jointed_arm|-|eight poses;Space plays the poses again
+pcx_screen|-|S saves the page on show;L loads screen.pcx
+pick_objects|-|Picking with the mouse;highlights it
+popup_menu|-|pop-up menu of sky colours;Quit ends the program
+stereo_pair|-|stereo pair of the palm;widen / narrow
 '
 declare -A program
 for arg in "$@"; do

@@ -21,6 +21,9 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/handview bin/glovedump bin/gloveview bin/glovetrack \
          share/man/man1/handview.1.gz share/man/man1/glovetrack.1.gz \
          share/doc/handview-vr/examples/first_world.cpp share/doc/handview-vr/copyright \
+         share/doc/handview-vr/guide.md share/doc/handview-vr/guide/sorting.png \
+         share/doc/handview-vr/file-formats.md share/doc/handview-vr/examples.md \
+         share/doc/handview-vr/examples/pick_objects.png \
          share/handview-vr/hand.fig share/handview-vr/hand.map share/handview-vr/palm.plg \
          include/handview-vr/math/fixed.h include/handview-vr/render/render.h \
          include/handview-vr/host/host.h include/handview-vr/host/version.h \
