@@ -198,6 +198,10 @@ void segments() {
     VIEW eye = make_eye(0, -200, -6000, 0);
     draw(s.world, &eye);
     set_readseg_objlist(nullptr);
+    // The objects leave the list before their segments delete them.
+    while (s.world->first != nullptr) {
+        remove_from_objlist(s.world, s.world->first);
+    }
     delete_segment(root, delete_obj);
 }
 
