@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -142,6 +143,27 @@ struct RecordingHooks {
         active_recorder = nullptr;
     }
 };
+
+// An allocator for the renderer that gives allocations_left blocks and then fails, and
+// counts what is given back (saying so on standard error when print_releases is set).
+inline int allocations_left = 0;
+inline int releases = 0;
+inline bool print_releases = false;
+
+inline void* failing_allocate(size_t count, size_t size) {
+    if (allocations_left-- <= 0) {
+        return nullptr;
+    }
+    return default_render_allocator.allocate(count, size);
+}
+
+inline void counting_release(void* p) {
+    ++releases;
+    if (print_releases) {
+        std::fprintf(stderr, "released %d\n", releases);
+    }
+    default_render_allocator.release(p);
+}
 
 // The renderer's memory, set up once per test program.
 inline void ensure_renderer() {

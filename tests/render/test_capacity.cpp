@@ -184,21 +184,6 @@ TEST_F(CapacityTest, WithoutMemoryNothingIsListed) {
     }
 }
 
-int allocations_left = 0;
-int releases = 0;
-
-void* failing_allocate(size_t count, size_t size) {
-    if (allocations_left-- <= 0) {
-        return nullptr;
-    }
-    return default_render_allocator.allocate(count, size);
-}
-
-void counting_release(void* p) {
-    ++releases;
-    default_render_allocator.release(p);
-}
-
 // A size out of range, or memory that cannot be had, leaves the set-up as it was: here a
 // large one, which still draws the whole ground.
 TEST_F(CapacityTest, RefusedSetUpLeavesTheRendererAsItWas) {
@@ -221,12 +206,12 @@ TEST_F(CapacityTest, RefusedSetUpLeavesTheRendererAsItWas) {
     // The arena block, vispolys and visobjs are asked for in that order; those had before
     // the failure are given back.
     for (int succeeding = 0; succeeding < 3; ++succeeding) {
-        allocations_left = succeeding;
-        releases = 0;
-        render_allocator = RENDER_ALLOCATOR{failing_allocate, counting_release};
+        scene::allocations_left = succeeding;
+        scene::releases = 0;
+        render_allocator = RENDER_ALLOCATOR{scene::failing_allocate, scene::counting_release};
         EXPECT_EQ(setup_render_capacity(1 << 21, 8192), -2) << succeeding;
         render_allocator = default_render_allocator;
-        EXPECT_EQ(releases, succeeding);
+        EXPECT_EQ(scene::releases, succeeding);
         draw(&v, objs);
         EXPECT_EQ(npols, 4096) << succeeding;
     }

@@ -568,27 +568,12 @@ TEST_F(RenderTest, SubmitRoundsQuarterPixels) {
 
 // ---- setup_render without memory ----------------------------------------------------
 
-int allocations_left = 0;
-int releases = 0;
-
-void* failing_allocate(size_t count, size_t size) {
-    if (allocations_left-- <= 0) {
-        return nullptr;
-    }
-    return default_render_allocator.allocate(count, size);
-}
-
-void counting_release(void* p) {
-    ++releases;
-    std::fprintf(stderr, "released %d\n", releases);
-    default_render_allocator.release(p);
-}
-
 void setup_with(int succeeding) {
     std::fflush(stdout);
     dup2(STDERR_FILENO, STDOUT_FILENO);  // the message goes to standard output
-    allocations_left = succeeding;
-    render_allocator = RENDER_ALLOCATOR{failing_allocate, counting_release};
+    scene::allocations_left = succeeding;
+    scene::print_releases = true;
+    render_allocator = RENDER_ALLOCATOR{scene::failing_allocate, scene::counting_release};
     setup_render();
     std::fprintf(stderr, "setup returned\n");
 }
