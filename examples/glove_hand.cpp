@@ -43,17 +43,19 @@ int main(int argc, char** argv) {
               "nearer and the right button rolls the wrist).\n"
               "Keys: s / S switch to stereo, each eye's view on its own page, the glasses\n"
               "switch alternating them (see --glasses); q, Q or Esc quit.\n");
+    FILE* in = std::fopen("hand.fig", "r");
+    if (in == nullptr) {
+        std::fprintf(stderr, "glove_hand: cannot read hand.fig (try --data %s)\n",
+                     host_model_dir().c_str());
+        return 1;
+    }
     setup_render();
     OBJLIST* list = new_objlist();
-    set_readseg_objlist(list);
-    FILE* in = std::fopen("hand.fig", "r");
-    SEGMENT* hand = in != nullptr ? readseg(in, nullptr) : nullptr;
-    if (in != nullptr) {
-        std::fclose(in);
-    }
+    set_readseg_objlist(list);  // the figure's objects go here as they are loaded
+    SEGMENT* hand = readseg(in, nullptr);
+    std::fclose(in);
     if (hand == nullptr) {
-        std::fprintf(stderr, "glove_hand: cannot read hand.fig (error %d; try --data %s)\n",
-                     in != nullptr ? readseg_err : 0, host_model_dir().c_str());
+        std::fprintf(stderr, "glove_hand: hand.fig is broken (error %d)\n", readseg_err);
         return 1;
     }
     int32_t x0, y0, z0, rx, ry, rz;
@@ -79,13 +81,9 @@ int main(int argc, char** argv) {
             right_page = static_cast<int16_t>(pair + 1);
         }
         redraw = false;
-        // A look at the glove and the keys a retrace; in stereo the glasses show the eyes
-        // in turn, one a retrace.
-        for (int i = 0; i < (stereo ? 4 : 1); ++i) {
-            vsync();
-            if (stereo) {
-                switch_sega();
-            }
+        vsync();  // a look at the glove and the keys a retrace
+        if (stereo) {
+            switch_sega();  // the glasses show the eyes in turn, one a retrace
         }
         const int ch = bios_key_ready() ? bios_read_key() & 0xFF : 0;
         if (ch == 'q' || ch == 'Q' || ch == 27) {
@@ -98,8 +96,8 @@ int main(int argc, char** argv) {
                 sega_off();
             }
         }
-        // A record that leaves the hand where it is (no move, or a packet that only
-        // counts) would draw the same picture again: it is not drawn.
+        // A record that leaves the hand where it was (the glove held still, or only its
+        // fingers or keypad changed) would draw the same picture again: only a move draws.
         GLOVE_DATA g;
         if (glove_ready() != 0 && glove_read(&g) != 0 &&
             (g.x != shown.x || g.y != shown.y || g.z != shown.z || g.rot != shown.rot)) {
