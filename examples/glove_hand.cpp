@@ -1,24 +1,12 @@
-// glove_hand: what the kernel's input drivers are for. The hand model of data/ follows a
-// data glove through the kernel glove driver, sampled from the timer interrupt, and is
-// drawn by the renderer. S switches to stereo: each eye's view is drawn on its own page
-// and the shutter-glasses switch alternates the two pages. Q or Esc quits.
+// glove_hand: what the kernel's input drivers are for. The hand of hand.fig (found with
+// --data) follows a data glove through the kernel glove driver, sampled from the timer
+// interrupt, and is drawn again whenever a record moves it; S switches to stereo.
 //
-//   build/examples/glove_hand [host options]   e.g. --glove sim (the default without a
-//   parallel port), --display headless --snapshots DIR --keys "{wait 3000}s{wait 2000}q"
-#include <unistd.h>
-
+//   glove_hand --display headless --data DIR --glove mouse --snapshots DIR
+//     --keys '{wait 1500}{mouse 240 60}{wait 1000}{button right down}{wait 1000}q'
 #include <cstdio>
-#include <string>
 
-#include "colour/colour.h"
-#include "devices/devices.h"
-#include "display/glue.h"
-#include "display/vga.h"
-#include "files/files.h"
-#include "host/host.h"
-#include "pc/pc.h"
-#include "render/render.h"
-#include "segments/segments.h"
+#include "hvr.h"
 
 using namespace hvr;
 
@@ -28,122 +16,99 @@ constexpr int32_t eye_separation = 300;  // world units between the two eyes
 constexpr int32_t glove_to_world = 8;    // world units per glove count across and up
 constexpr int32_t glove_depth_to_world = 30;
 
-// The application's timer routine: one sampling step, then the BIOS's tick (time of day,
-// end of interrupt).
+// The timer routine: one sampling step, then the BIOS's tick (time of day, end of interrupt).
 void glove_timer() {
     glove_int_handler();
     bios_timer_tick();
 }
 
-// The standard camera, moved ex across for one eye.
-VIEW camera(int32_t ex) {
-    VIEW v;
-    set_default_camera(&v);
-    v.ex = ex;
-    compute_view_factors(&v);
-    return v;
-}
-
-void draw(OBJLIST* list, VIEW* view, int page) {
+// The hand seen by the standard camera moved ex across (an eye, or 0), drawn on `page`.
+void draw(OBJLIST* list, int32_t ex, int page) {
+    VIEW eye;
+    set_default_camera(&eye);
+    eye.ex = ex;
+    compute_view_factors(&eye);
     clear_display(page);
     set_drawpage(page);
-    render(list, view);
+    render(list, &eye);
 }
 
 }  // namespace
 
-// What --help says of glove_hand before the options every program shares.
-constexpr const char* glove_hand_help =
-    "An example of the toolkit: the hand model follows a data glove through the kernel's\n"
-    "glove driver (--glove sim by default without a parallel port, --glove mouse to play it\n"
-    "with the mouse).\n"
-    "\n"
-    "Keys:\n"
-    "  s / S     switch to stereo: each eye's view on its own page, the glasses switch\n"
-    "            alternating them (see --glasses)\n"
-    "  q / Q     quit\n"
-    "  Esc       quit\n"
-    "Mouse: with --glove mouse the pointer moves the hand, the wheel brings it nearer and\n"
-    "the right button rolls the wrist.\n";
-
 int main(int argc, char** argv) {
-    host_init(argc, argv, "glove_hand", glove_hand_help);
-    // The hand here (or in --data DIR), else the installed model, else the source tree's.
+    host_init(argc, argv, "glove_hand",
+              "An example of the toolkit: the hand model (hand.fig, from --data) follows a data\n"
+              "glove through the kernel's glove driver (--glove sim by default without a\n"
+              "parallel port; --glove mouse: the pointer moves the hand, the wheel brings it\n"
+              "nearer and the right button rolls the wrist).\n"
+              "Keys: s / S switch to stereo, each eye's view on its own page, the glasses\n"
+              "switch alternating them (see --glasses); q, Q or Esc quit.\n");
     FILE* in = std::fopen("hand.fig", "r");
-    const std::string installed = host_model_dir();
-    for (const char* dir : {installed.c_str(), DATA_DIR}) {
-        if (in == nullptr && chdir(dir) == 0) {
-            in = std::fopen("hand.fig", "r");
-        }
-    }
     if (in == nullptr) {
-        std::fprintf(stderr, "glove_hand: cannot read hand.fig (here, in %s or in %s)\n",
-                     installed.c_str(), DATA_DIR);
+        std::fprintf(stderr, "glove_hand: cannot read hand.fig (try --data %s)\n",
+                     host_model_dir().c_str());
         return 1;
     }
     setup_render();
-    enter_graphics();
-    VIEW mono = camera(0);
-    VIEW left_eye = camera(-eye_separation / 2);
-    VIEW right_eye = camera(eye_separation / 2);
     OBJLIST* list = new_objlist();
-    set_readseg_objlist(list);
+    set_readseg_objlist(list);  // the figure's objects go here as they are loaded
     SEGMENT* hand = readseg(in, nullptr);
     std::fclose(in);
     if (hand == nullptr) {
-        exit_graphics();
         std::fprintf(stderr, "glove_hand: hand.fig is broken (error %d)\n", readseg_err);
         return 1;
     }
     int32_t x0, y0, z0, rx, ry, rz;
     seg_getposition(hand, &x0, &y0, &z0, &rx, &ry, &rz);
     update_segment(hand);
-
-    glove_init(1);
+    enter_graphics();
+    glove_init(1);  // with the spike filter
     set_vector(8, &glove_timer);
 
-    bool stereo = false;
+    bool stereo = false, redraw = true;
     int page = 0;
+    GLOVE_DATA shown;  // the record the hand was last moved to
     for (;;) {
-        if (bios_key_ready()) {
-            int ch = bios_read_key() & 0xFF;
-            if (ch == 'q' || ch == 'Q' || ch == 27) {
-                break;
-            }
-            if (ch == 's' || ch == 'S') {
-                stereo = !stereo;
-                if (!stereo) {
-                    sega_off();
-                }
+        if (redraw && !stereo) {
+            page = (page + 1) % 3;
+            draw(list, 0, page);
+            set_vidpage(page, 0);
+        } else if (redraw) {  // both eyes on the pair of pages not on show
+            const int16_t pair = left_page == 0 ? 2 : 0;
+            draw(list, -eye_separation / 2, pair);
+            draw(list, eye_separation / 2, pair + 1);
+            left_page = pair;
+            right_page = static_cast<int16_t>(pair + 1);
+        }
+        redraw = false;
+        vsync();  // a look at the glove and the keys a retrace
+        if (stereo) {
+            switch_sega();  // the glasses show the eyes in turn, one a retrace
+        }
+        const int ch = bios_key_ready() ? bios_read_key() & 0xFF : 0;
+        if (ch == 'q' || ch == 'Q' || ch == 27) {
+            break;
+        }
+        if (ch == 's' || ch == 'S') {
+            stereo = !stereo;
+            redraw = true;
+            if (!stereo) {
+                sega_off();
             }
         }
+        // A record that leaves the hand where it was (the glove held still, or only its
+        // fingers or keypad changed) would draw the same picture again: only a move draws.
         GLOVE_DATA g;
-        if (glove_ready() != 0 && glove_read(&g) != 0) {
+        if (glove_ready() != 0 && glove_read(&g) != 0 &&
+            (g.x != shown.x || g.y != shown.y || g.z != shown.z || g.rot != shown.rot)) {
+            shown = g;
             abs_move_segment(hand, x0 + g.x * glove_to_world, y0 + g.y * glove_to_world,
                              z0 - g.z * glove_depth_to_world);
             abs_rot_segment(hand, rx, ry, rz + g.rot * 30 * 65536);  // roll: 30 degrees a step
             update_segment(hand);
-        }
-        if (!stereo) {
-            page = (page + 1) % 3;
-            draw(list, &mono, page);
-            set_vidpage(page, 0);
-            vsync();  // about 70 frames a second at most
-            continue;
-        }
-        // Draw both eyes on the pair of pages not on show, then let the glasses alternate
-        // them, one eye per vertical retrace.
-        int16_t pair = left_page == 0 ? 2 : 0;
-        draw(list, &left_eye, pair);
-        draw(list, &right_eye, pair + 1);
-        left_page = pair;
-        right_page = static_cast<int16_t>(pair + 1);
-        for (int i = 0; i < 4; ++i) {
-            vsync();
-            switch_sega();
+            redraw = true;
         }
     }
-
     set_vector(8, &bios_timer_tick);
     disable_interrupts();  // a sampling step still running has finished now
     enable_interrupts();

@@ -34,8 +34,8 @@ std::vector<std::vector<uint8_t>> frames_in(const std::string& dir) {
 TEST(GloveHandExample, HandFollowsTheGloveAndStereoAlternatesTheEyes) {
     const std::string dir = make_temp_dir("glove-hand");
     program_result r =
-        run_program(GLOVE_HAND, {"--display", "headless", "--glove", "sim", "--snapshots", dir,
-                                 "--keys", "{wait 2500}s{wait 1500}q"});
+        run_program(GLOVE_HAND, {"--display", "headless", "--data", DATA_DIR, "--glove", "sim",
+                                 "--snapshots", dir, "--keys", "{wait 2500}s{wait 1500}q"});
     ASSERT_EQ(r.status, 0) << r.out;
     std::vector<std::vector<uint8_t>> frames = frames_in(dir);
     ASSERT_GE(frames.size(), 20u);
