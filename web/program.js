@@ -13,8 +13,9 @@
   const status = document.getElementById('status');
 
   // Page settings that are not program options: capture=all|last keeps the frames read
-  // back from the canvas (tests), buttons=1 shows the touch buttons on any screen.
-  const pageOnly = new Set(['capture', 'buttons']);
+  // back from the canvas (tests), buttons=1 shows the touch buttons on any screen;
+  // viewer=1 and ipd=MM are the phone viewer's (web/viewer.js).
+  const pageOnly = new Set(['capture', 'buttons', 'viewer', 'ipd']);
   // The program's options that take no value (?help is --help). Every other item is an
   // option and its value, an empty value as an empty argument, so that it never takes
   // the next option for its value.
