@@ -220,6 +220,14 @@
     }
   }
 
+  // At the program's end the page's message (how it ended) is shown again.
+  new MutationObserver(function () {
+    if (hv.ended !== null && state.active) {
+      leave();
+    }
+  }).observe(document.getElementById('status'), { childList: true, characterData: true,
+                                                   subtree: true });
+
   hv.onDraw.push(function () {
     if (state.active) {
       drawEyes();

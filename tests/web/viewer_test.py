@@ -169,6 +169,12 @@ class ViewerPage(unittest.TestCase):
         self.tap(x, y)
         self.assertTrue(b.wait_for('hv.viewer.active'))
         self.assert_under_the_lenses(63)
+        # The program's end gives the screen back to the page's message.
+        b.key('q')
+        b.key('y')
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertTrue(b.wait_for('!hv.viewer.active && '
+                                   'document.getElementById("viewer").hidden'))
         # stereo_view starts again with the glasses it needs.
         b = self.open('stereo_view', 'tracker=fixed:128,128&time-scale=20')
         self.assertTrue(b.wait_for('hv.frames >= 1'))
