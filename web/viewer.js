@@ -39,8 +39,8 @@
   const dividerPx = 2;
 
   // The two eyes' boxes on a w x h screen in CSS px: each lens half the interpupillary
-  // distance from the centre (kept within the middle three quarters of its half, so that
-  // a wrong setting still leaves a picture), each picture 4:3, as large as fits its half
+  // distance from the centre (kept in the middle half of its side, so that a screen too
+  // small for the distance still shows a picture), each picture 4:3, as large as fits its half
   // without crossing the divider, centred on its lens.
   function eyeBoxes(w, h, ipdMm, pxPerMm) {
     const centre = w / 2;
@@ -56,7 +56,7 @@
 
   // Elements, made on first use.
   let box = null;
-  let eyes = [];
+  const eyes = [];
   let divider = null;
   function build() {
     box = document.createElement('div');
