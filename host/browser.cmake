@@ -4,9 +4,10 @@
 set(browser_sources
   options.cpp startup.cpp input/key_script.cpp input/script_feeder.cpp fronts/layout.cpp
   fronts/picture.cpp input/hid_keys.cpp peripherals/sim_glove.cpp peripherals/common_trackers.cpp
-  peripherals/orientation_tracker.cpp peripherals/mouse_glove.cpp input/dom_keys.cpp
+  peripherals/orientation_tracker.cpp peripherals/head_orientation.cpp peripherals/mouse_glove.cpp input/dom_keys.cpp
   input/pointer.cpp input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp
-  fronts/browser/browser_page.cpp fronts/browser/browser_host.cpp)
+  fronts/browser/browser_page.cpp fronts/browser/browser_host.cpp
+  fronts/browser/viewer_page.cpp)
 list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/internal/)
 add_library(host STATIC ${browser_sources})
 target_link_libraries(host PUBLIC pc)

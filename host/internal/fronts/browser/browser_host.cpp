@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "host/internal/fronts/browser/browser_page.h"
+#include "host/internal/fronts/browser/viewer_page.h"
 #include "host/internal/fronts/layout.h"
 #include "host/internal/fronts/picture.h"
 #include "host/internal/input/dom_keys.h"
@@ -25,6 +26,7 @@
 #include "host/internal/input/script_feeder.h"
 #include "host/internal/options.h"
 #include "host/internal/peripherals/common_trackers.h"
+#include "host/internal/peripherals/head_orientation.h"
 #include "host/internal/peripherals/mouse_glove.h"
 #include "host/internal/peripherals/orientation_tracker.h"
 #include "host/internal/peripherals/sim_glove.h"
@@ -75,6 +77,7 @@ struct canvas_display final : display_backend {
         ++presents;
         shown_width = frame.width;
         shown_height = frame.height;
+        page_frame_composed(frame.rgba != nullptr);
         if (frame.rgba != nullptr) {
             page_draw(frame.rgba, frame.width, frame.height);  // the glasses' composed view
             return;
@@ -183,7 +186,9 @@ EM_BOOL key_up(int, const EmscriptenKeyboardEvent* e, void*) {
 
 EM_BOOL orientation_event(int, const EmscriptenDeviceOrientationEvent* e, void*) {
     if (orientation != nullptr) {
-        orientation->update(e->alpha, e->beta);
+        // The phone's viewing axis, however it is held.
+        const head_angles head = head_from_device(e->alpha, e->beta, e->gamma, page_screen_angle());
+        orientation->update(head.yaw, head.pitch);
     }
     return EM_FALSE;
 }
@@ -209,7 +214,7 @@ void attach_tracker(const host_config& config) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);
     }
-    pc_set_tracker(tracker);
+    pc_set_tracker(watch_tracker(tracker));
 }
 
 // The glove: the simulated one (its demo, or settings without files), the mouse glove
@@ -298,6 +303,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_wheel(int notches) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_modifiers(int shift, int ctrl) {
     pointer_set_modifiers(shift != 0, ctrl != 0);
+}
+
+// Called by the page's viewer mode on a tap: the rest orientation is taken again.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_recentre() {
+    if (orientation != nullptr) {
+        orientation->have_rest = false;
+    }
 }
 
 // Called by the page's touch buttons: types one character as on a US keyboard.
