@@ -5,10 +5,11 @@ Usage: render_scene_compare.py [--cpus LIST] [--runs R] SITE_DIR NATIVE_RENDER_S
 
 Every *.plg file of SCENE_DIR is a scene (the web build packs the same folder). Prints one
 line per scene: the polygons drawn, microseconds per frame natively and in the browser,
-and the ratio; each figure the best of R runs (default 3). With --cpus (a list as taskset
-takes it, e.g. 12 or 12,13) both builds run on those processors only: all the native runs
-first, then one browser for all the pages. A benchmark: it reports and never fails on a
-figure.
+and the ratio; each figure the best of R runs (default 3) of FRAMES frames (default
+10000). With --cpus (a list as taskset takes it, e.g. 12 or 12,13) both builds run on
+those processors only: all the native runs first, then one browser for all the pages
+(give it two processors: on one, its own processes take turns with the page's). A
+benchmark: it reports and never fails on a figure.
 """
 
 import argparse
@@ -71,7 +72,7 @@ def main():
     parser.add_argument('site')
     parser.add_argument('native')
     parser.add_argument('scene_dir')
-    parser.add_argument('frames', nargs='?', default='2000')
+    parser.add_argument('frames', nargs='?', default='10000')
     args = parser.parse_args()
     if args.cpus:
         os.sched_setaffinity(0, cpu_list(args.cpus))  # inherited by both builds
