@@ -102,9 +102,17 @@ class Browser:
             raise RuntimeError('%s: %s' % (expression, result['exceptionDetails']))
         return result['result'].get('value')
 
-    def open(self, url):
+    def open(self, url, ready='window.hv !== undefined', timeout=60):
+        """Loads url and waits until it has replaced the page before it, has loaded, and
+        `ready` (a JavaScript expression: the program pages define window.hv) is true.
+        Raises when that does not happen within `timeout` seconds."""
+        # A mark on the page being left tells it apart from the new one: the navigation
+        # may still be on its way when the command returns.
+        self.evaluate('window.page_driver_left = true')
         self.call('Page.navigate', url=url)
-        self.wait_for('document.readyState === "complete" && window.hv !== undefined')
+        if not self.wait_for('window.page_driver_left === undefined && '
+                             'document.readyState === "complete" && (%s)' % ready, timeout):
+            raise RuntimeError('%s: not ready (%s) after %g s' % (url, ready, timeout))
 
     def wait_for(self, expression, timeout=60):
         """Waits until the expression is true in the page; returns False on time-out."""

@@ -454,6 +454,37 @@ class QueryAndConsole(PageTest):
                 self.assertEqual(len(head) + int(cut[:-len(' more characters)')]), len(full))
 
 
+class BenchPage(PageTest):
+    """The benchmark page (bench.html): render_scene on the scenes packed into it."""
+
+    SCENES = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'bench',
+                          'scenes')
+
+    def test_each_scene_ends_with_the_polygons_drawn_natively(self):
+        native = os.path.join(NATIVE, 'bench', 'render', 'render_scene')
+        if not os.path.exists(native):
+            self.skipTest('no native render_scene (a build with -DBUILD_BENCHMARKS=ON)')
+        scenes = sorted(f for f in os.listdir(self.SCENES) if f.endswith('.plg'))
+        self.assertTrue(scenes)
+        b = self.browser
+        for scene in scenes:
+            with self.subTest(scene=scene):
+                r = subprocess.run([native, '--frames', '1', os.path.join(self.SCENES, scene)],
+                                   stdout=subprocess.PIPE, timeout=60)
+                self.assertEqual(r.returncode, 0)
+                b.open('%sbench.html?frames=1&scene=%s' % (self.base, scene),
+                       ready='window.bench !== undefined')
+                self.assertTrue(b.wait_for('bench.done', timeout=60), 'never ended')
+                self.assertEqual(b.evaluate('bench.status'), 0, b.evaluate('bench.text'))
+                polys = r.stdout.decode().split(' us_per_frame=')[0]
+                self.assertEqual(b.evaluate('bench.text').split(' us_per_frame=')[0], polys)
+
+    def test_a_page_that_never_gets_ready_is_an_error_not_a_wait(self):
+        # The bench page defines no window.hv, what the program pages are awaited by.
+        with self.assertRaises(RuntimeError):
+            self.browser.open('%sbench.html?frames=1&scene=cube1.plg' % self.base, timeout=1)
+
+
 def main():
     global SITE, NATIVE, DATA
     if len(sys.argv) < 4:
