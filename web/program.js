@@ -13,8 +13,9 @@
   const status = document.getElementById('status');
 
   // Page settings that are not program options: capture=all|last keeps the frames read
-  // back from the canvas (tests), buttons=1 shows the touch buttons on any screen.
-  const pageOnly = new Set(['capture', 'buttons']);
+  // back from the canvas (tests), buttons=1 shows the touch buttons on any screen,
+  // xr=enter enters the VR headset's session at once (web/xr.js).
+  const pageOnly = new Set(['capture', 'buttons', 'xr']);
   // The program's options that take no value (?help is --help). Every other item is an
   // option and its value, an empty value as an empty argument, so that it never takes
   // the next option for its value.
@@ -42,6 +43,19 @@
     ended: null,
     running: false,
     hasOrientation: false,
+    stage: stage,
+    canvas: canvas,
+    // A control button beside the page's own, with an accessible label.
+    addButton: function (id, label, onClick) {
+      const b = document.createElement('button');
+      b.id = id;
+      b.textContent = label;
+      b.setAttribute('aria-label', label);
+      b.className = 'control';
+      b.addEventListener('click', onClick);
+      document.querySelector('aside').prepend(b);
+      return b;
+    },
   };
   window.hv = hv;
 

@@ -16,6 +16,7 @@
 
 #include "host/host.h"
 #include "host/internal/fronts/browser/browser_page.h"
+#include "host/internal/fronts/browser/xr_session.h"
 #include "host/internal/fronts/layout.h"
 #include "host/internal/fronts/picture.h"
 #include "host/internal/input/dom_keys.h"
@@ -57,7 +58,9 @@ int shown_height = 0;
 
 void give_turn(int ms) {
     std::fflush(stdout);
-    emscripten_sleep(static_cast<unsigned>(ms));
+    if (!xr_take_turn(ms)) {
+        emscripten_sleep(static_cast<unsigned>(ms));
+    }
     last_turn_ms = page_now_ms();
 }
 
@@ -75,6 +78,9 @@ struct canvas_display final : display_backend {
         ++presents;
         shown_width = frame.width;
         shown_height = frame.height;
+        if (xr_present(frame)) {
+            return;  // in the headset
+        }
         if (frame.rgba != nullptr) {
             page_draw(frame.rgba, frame.width, frame.height);  // the glasses' composed view
             return;
@@ -195,15 +201,20 @@ void attach_tracker(const host_config& config) {
     }
     tracker_backend* tracker = nullptr;
     std::string error;
-    if (source == "orientation") {
+    if (source == "xr") {
+        tracker = xr_tracker(nullptr);
+    } else if (source == "orientation") {
         orientation = new orientation_tracker;
         tracker = orientation;
     } else {
         tracker = make_common_tracker(source, &error);
         if (tracker == nullptr && error.empty()) {
             error = "unknown --tracker source '" + source +
-                    "' (orientation, mouse, sweep, fixed:PAN,TILT in the browser)";
+                    "' (xr, orientation, mouse, sweep, fixed:PAN,TILT in the browser)";
         }
+    }
+    if (tracker != nullptr && config.tracker.empty()) {
+        tracker = xr_tracker(tracker);  // the headset's inside a session
     }
     if (tracker == nullptr) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -310,6 +321,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_type_char(int c) {
 }
 
 void host_attach_devices(const host_config& config) {
+    xr_configure(config);
     attach_tracker(config);
     attach_glove(config.glove, config.time_scale);
     if (!config.serial.empty()) {

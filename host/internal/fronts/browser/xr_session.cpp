@@ -1,0 +1,147 @@
+// The headset's session on the program's side: the yield at the headset's frames, the
+// eye pages handed to the page's WebGL presenter as indexes and palette, and the head
+// pose as the tracker.
+#include "host/internal/fronts/browser/xr_session.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/internal/fronts/glasses_front.h"
+#include "host/internal/fronts/picture.h"
+#include "host/internal/peripherals/orientation_tracker.h"
+#include "host/internal/peripherals/xr_head.h"
+#include "host/internal/startup.h"
+#include "pc/pc.h"
+#include "pc/vga_adapter.h"
+
+namespace hvr {
+
+namespace {
+
+bool in_session = false;
+bool head_tracks = false;  // the headset is the tracker inside a session
+
+orientation_tracker head;
+
+// Reads the headset inside a session and the other tracker outside it.
+struct session_tracker final : tracker_backend {
+    tracker_backend* fallback = nullptr;
+    uint8_t read_channel(int channel) override {
+        if ((in_session && head_tracks) || fallback == nullptr) {
+            return head.read_channel(channel);
+        }
+        return fallback->read_channel(channel);
+    }
+};
+
+session_tracker tracker;
+
+// The glasses that give a stereo program's two eye pages to the headset when none were
+// asked for; attached for the session only.
+glasses_front* session_glasses = nullptr;
+
+uint32_t palette_rgba[256] = {};
+
+// clang-format off
+EM_JS(void, js_xr_wait_frame, (int ms), {
+    return Asyncify.handleSleep(function (wakeUp) {
+        if (Module.hvXr) { Module.hvXr.wait(wakeUp, ms); } else { setTimeout(wakeUp, ms); }
+    });
+});
+
+EM_JS(void, js_xr_page, (int eye, const void* pixels, int width, int height, const void* palette), {
+    if (Module.hvXr) {
+        Module.hvXr.page(eye, HEAPU8.subarray(pixels, pixels + width * height), width, height,
+                         HEAPU8.subarray(palette, palette + 1024));
+    }
+});
+// clang-format on
+
+// eye: 0 left, 1 right, 2 both.
+void send_page(int eye, const uint8_t* pixels, int width, int height, const uint8_t (*palette)[3],
+               int palette_size) {
+    build_rgba_table(palette, palette_size, palette_rgba);
+    js_xr_page(eye, pixels, width, height, palette_rgba);
+}
+
+glasses_front* eye_pages() {
+    if (glasses_front* g = host_glasses_front()) {
+        return g;
+    }
+    return session_glasses;
+}
+
+}  // namespace
+
+void xr_configure(const host_config& config) {
+    head_tracks = config.tracker.empty() || config.tracker == "xr";
+}
+
+tracker_backend* xr_tracker(tracker_backend* fallback) {
+    tracker.fallback = fallback;
+    return &tracker;
+}
+
+bool xr_take_turn(int ms) {
+    if (!in_session) {
+        return false;
+    }
+    js_xr_wait_frame(ms);
+    return true;
+}
+
+bool xr_present(const pc_frame& frame) {
+    if (!in_session) {
+        return false;
+    }
+    glasses_front* g = eye_pages();
+    if (frame.rgba != nullptr && g != nullptr) {
+        for (int i = 0; i < 2; ++i) {
+            const eye_picture& e = g->compositor.eyes[i];
+            send_page(i, e.pixels.data(), glasses_width, glasses_height, e.palette, 256);
+        }
+        return true;
+    }
+    if (frame.pixels != nullptr) {
+        send_page(2, frame.pixels, frame.width, frame.height, frame.palette, frame.palette_size);
+    }
+    return true;
+}
+
+}  // namespace hvr
+
+// The page's session began: the headset's pose at its first frame is the tracker's rest,
+// and a stereo program's eye pages are taken apart.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_begin() {
+    using namespace hvr;
+    if (in_session) {
+        return;
+    }
+    in_session = true;
+    head = orientation_tracker{};
+    if (host_glasses_front() == nullptr) {
+        session_glasses = new glasses_front;
+        glasses_attach(session_glasses, glasses_mode::side_by_side, &pc_display());
+    }
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_end() {
+    using namespace hvr;
+    if (!in_session) {
+        return;
+    }
+    in_session = false;
+    if (session_glasses != nullptr) {
+        glasses_detach(session_glasses);
+        delete session_glasses;
+        session_glasses = nullptr;
+    }
+}
+
+// The viewer's orientation at the start of a headset frame.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_head(double x, double y, double z, double w) {
+    const hvr::head_angles a = hvr::xr_head_angles(x, y, z, w);
+    hvr::head.update(a.yaw_deg, a.pitch_deg);
+}
