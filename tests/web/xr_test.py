@@ -98,6 +98,12 @@ def eye_as_page(eye, page_width, page_height, page_rgba):
     return b''.join(out)
 
 
+def centre_x(width, height, rgba):
+    """The mean column of the picture's pixels that are not black."""
+    xs = [i // 4 % width for i in range(0, len(rgba), 4) if rgba[i:i + 3] != b'\0\0\0']
+    return sum(xs) / len(xs)
+
+
 class XrTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -171,6 +177,22 @@ class XrTest(unittest.TestCase):
                 self.assertEqual(len(eyes), 2)
                 for n, eye in enumerate(eyes):
                     self.assert_eye_shows(eye, native, 'eye %d' % n)
+
+    def test_a_stereo_program_shows_each_eye_its_own_page(self):
+        self.enter('stereo_view', 'time-scale=20')
+        self.settle()
+        status, _, native = web_test.run_native(
+            'stereo_view', ['--tracker', 'fixed:128,128', '--time-scale', '20', '--keys',
+                            '{wait 100}qy'], web_test.DATA)
+        self.assertEqual(status, 0)
+        # The cleared page twice, then the eyes' pages in turn, left first.
+        left, right = (web_test.read_png(f) for f in native[2:4])
+        # The left eye sits left of the right one: the hand appears further right.
+        self.assertGreater(centre_x(*left), centre_x(*right) + 1)
+        eyes = self.eyes()
+        self.assertEqual(len(eyes), 2)
+        self.assert_eye_shows(eyes[0], native[2], 'left eye')
+        self.assert_eye_shows(eyes[1], native[3], 'right eye')
 
 
 def main():
