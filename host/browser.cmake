@@ -7,7 +7,7 @@ set(browser_sources
   peripherals/orientation_tracker.cpp peripherals/mouse_glove.cpp input/dom_keys.cpp
   input/pointer.cpp input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp
   fronts/browser/browser_page.cpp fronts/browser/browser_host.cpp
-  fronts/browser/xr_session.cpp peripherals/xr_head.cpp)
+  fronts/browser/xr_session.cpp peripherals/xr_head.cpp peripherals/xr_glove.cpp)
 list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/internal/)
 add_library(host STATIC ${browser_sources})
 target_link_libraries(host PUBLIC pc)

@@ -19,6 +19,7 @@
     presents: 0,  // pages handed over by the program
     poseToSubmitMs: [],  // per frame: from reading the pose to the end of drawing (last 600)
     error: null,
+    hand: null,  // the right hand's last reading: [x, y, z, curl, roll, pinch] or null
   };
   hv.xr = xr;
   window.Module.hvXr = xr;
@@ -192,6 +193,71 @@
     }
   }
 
+  // The right hand's reading: hand tracking's joints, or else the right controller's grip,
+  // trigger and A button.
+  const fingerNames = ['index-finger', 'middle-finger', 'ring-finger', 'pinky-finger'];
+  const fingerJoints = ['metacarpal', 'phalanx-proximal', 'phalanx-intermediate',
+                        'phalanx-distal', 'tip'];
+  const fistDegrees = 210;  // the bends of a finger's three joints in a fist
+  const pinchMetres = 0.02;  // thumb tip to index tip
+  function diff(a, b) {
+    return [a.x - b.x, a.y - b.y, a.z - b.z];
+  }
+  function angle(a, b) {
+    const d = (a[0] * b[0] + a[1] * b[1] + a[2] * b[2]) / (Math.hypot(...a) * Math.hypot(...b));
+    return Math.acos(Math.max(-1, Math.min(1, d))) * 180 / Math.PI;
+  }
+  // Counter-clockwise as the wearer sees it: the turn of the pose's x axis about -Z.
+  function roll(q) {
+    const ax = 1 - 2 * (q.y * q.y + q.z * q.z);
+    const ay = 2 * (q.x * q.y + q.w * q.z);
+    return Math.atan2(ay, ax) * 180 / Math.PI;
+  }
+  function readHand(frame) {
+    for (const source of session.inputSources) {
+      if (source.handedness !== 'right') {
+        continue;
+      }
+      if (source.hand) {
+        const at = function (name) {
+          const joint = source.hand.get(name);
+          const p = joint ? frame.getJointPose(joint, space) : null;
+          return p ? p.transform : null;
+        };
+        const wrist = at('wrist');
+        const thumb = at('thumb-tip');
+        const index = at('index-finger-tip');
+        if (!wrist || !thumb || !index) {
+          return null;
+        }
+        let curl = 0;
+        for (const finger of fingerNames) {
+          const joints = fingerJoints.map(function (j) { return at(finger + '-' + j); });
+          if (joints.includes(null)) {
+            return null;
+          }
+          let bend = 0;
+          for (let i = 1; i < 4; ++i) {
+            bend += angle(diff(joints[i].position, joints[i - 1].position),
+                          diff(joints[i + 1].position, joints[i].position));
+          }
+          curl += Math.min(bend / fistDegrees, 1) / fingerNames.length;
+        }
+        const apart = Math.hypot(...diff(thumb.position, index.position));
+        const p = wrist.position;
+        return [p.x, p.y, p.z, curl, roll(wrist.orientation), apart < pinchMetres];
+      }
+      const grip = source.gripSpace ? frame.getPose(source.gripSpace, space) : null;
+      if (grip) {
+        const buttons = source.gamepad ? source.gamepad.buttons : [];
+        const p = grip.transform.position;
+        return [p.x, p.y, p.z, buttons[0] ? buttons[0].value : 0,
+                roll(grip.transform.orientation), buttons[4] ? buttons[4].pressed : false];
+      }
+    }
+    return null;
+  }
+
   function onFrame(time, frame) {
     session.requestAnimationFrame(onFrame);
     const pose = frame.getViewerPose(space);
@@ -202,6 +268,13 @@
     const started = performance.now();
     const q = pose.transform.orientation;
     Module._hv_xr_head(q.x, q.y, q.z, q.w);
+    const hand = readHand(frame);
+    xr.hand = hand;
+    if (hand === null) {
+      Module._hv_xr_hand(0, 0, 0, 0, 0, 0, 0);
+    } else {
+      Module._hv_xr_hand(1, hand[0], hand[1], hand[2], hand[3], hand[4], hand[5] ? 1 : 0);
+    }
     if (waiting !== null && started >= waiting.until - 2) {
       xr.turns++;
       wake();  // the program runs until it waits again

@@ -98,6 +98,20 @@ def eye_as_page(eye, page_width, page_height, page_rgba):
     return b''.join(out)
 
 
+def lit_box(eye):
+    """The box (left, top, right, bottom; rows from the top) of the eye's pixels that are
+    not black."""
+    w, h, data = eye['width'], eye['height'], eye['data']
+    xs, ys = [], []
+    for r in range(h):
+        row = data[4 * w * r:4 * w * (r + 1)]
+        lit = [x for x in range(w) if row[4 * x:4 * x + 3] != b'\0\0\0']
+        if lit:
+            xs += [lit[0], lit[-1]]
+            ys.append(h - 1 - r)
+    return min(xs), min(ys), max(xs), max(ys)
+
+
 def centre_x(width, height, rgba):
     """The mean column of the picture's pixels that are not black."""
     xs = [i // 4 % width for i in range(0, len(rgba), 4) if rgba[i:i + 3] != b'\0\0\0']
@@ -115,6 +129,9 @@ class XrTest(unittest.TestCase):
         cls.browser.call('Page.addScriptToEvaluateOnNewDocument', source=runtime + '''
 ;(function () {
   const device = new IWER.XRDevice(IWER.metaQuest3, { stereoEnabled: true });
+  if (location.hash === '#hands') {
+    device.primaryInputMode = 'hand';
+  }
   device.installRuntime({ forceInstall: true });
   window.xrDevice = device;
 })();''')
@@ -125,9 +142,9 @@ class XrTest(unittest.TestCase):
         cls.server.shutdown()
         cls.server.server_close()
 
-    def enter(self, program, query):
+    def enter(self, program, query, hands=False):
         b = self.browser
-        b.open('%s%s.html?xr=enter&%s' % (self.base, program, query))
+        b.open('%s%s.html?xr=enter&%s%s' % (self.base, program, query, '#hands' if hands else ''))
         self.assertTrue(b.wait_for('hv.xr.active && hv.xr.turns > 0', 30),
                         b.evaluate('hv.xr.error'))
         return b
@@ -193,6 +210,79 @@ class XrTest(unittest.TestCase):
         self.assertEqual(len(eyes), 2)
         self.assert_eye_shows(eyes[0], native[2], 'left eye')
         self.assert_eye_shows(eyes[1], native[3], 'right eye')
+
+    def frames_pass(self, n=10):
+        """Waits until the program has had n more turns in headset frames."""
+        b = self.browser
+        seen = b.evaluate('hv.xr.turns')
+        self.assertTrue(b.wait_for('hv.xr.turns >= %d' % (seen + n)), 'no headset frames')
+
+    def test_a_hand_moved_right_up_and_nearer_moves_glovetrack_square_right_up_and_larger(self):
+        b = self.enter('glovetrack', 'glove=xr', hands=True)
+        self.frames_pass()
+        eye = self.eyes()[0]
+        left, top, right, bottom = lit_box(eye)
+        # Where the hand was first seen is the centre.
+        self.assertLessEqual(abs((left + right) / 2 - eye['width'] / 2), eye['width'] / 100)
+        self.assertLessEqual(abs((top + bottom) / 2 - eye['height'] / 2), eye['height'] / 100)
+        b.evaluate('(p => p.set(p.x + 0.1, p.y + 0.05, p.z + 0.05))'
+                   '(xrDevice.hands.right.position), 0')
+        self.frames_pass()
+        left2, top2, right2, bottom2 = lit_box(self.eyes()[0])
+        self.assertGreater(left2 + right2, left + right + 20)  # right
+        self.assertLess(top2 + bottom2, top + bottom - 20)  # up
+        self.assertGreater(bottom2 - top2, bottom - top + 10)  # larger
+        self.assertGreater(right2 - left2, right - left + 10)
+
+    def test_a_controller_trigger_curls_gloveview_fingers_and_its_button_ends_it(self):
+        # gloveview bends the fingers at once and shows them at its next move: open, then
+        # curled, then one count to the right, with the glove's key at the end.
+        script = os.path.join(tempfile.mkdtemp(prefix='hv-glove-'), 'glove.txt')
+        with open(script, 'w') as f:
+            f.write('0 0 0 0 0 0 0xFF\n3 0 0 0 0 0 0xFF\n3.01 0 0 0 0 255 0xFF\n'
+                    '4 0 0 0 0 255 0xFF\n4.01 1 0 0 0 255 0xFF\n5 1 0 0 0 255 0xFF\n'
+                    '5.01 1 0 0 0 255 0x82\n')
+        status, _, native = web_test.run_native(
+            'gloveview', ['--glove', 'sim:' + script, '--time-scale', '10', '--keys',
+                          ' {wait 8000} '], web_test.DATA)
+        self.assertEqual(status, 0)
+        self.assertEqual(len(native), 3)  # the start, the open hand, the curled one moved
+
+        b = self.enter('gloveview', 'glove=xr')
+        b.key('a')
+        self.settle()
+        self.assert_eye_shows(self.eyes()[0], native[1], 'open hand')
+        b.evaluate('xrDevice.controllers.right.updateButtonValue("trigger", 1), 0')
+        self.frames_pass()
+        b.evaluate('(p => p.set(p.x + 0.0021, p.y, p.z))(xrDevice.controllers.right.position), 0')
+        self.settle()
+        self.assert_eye_shows(self.eyes()[0], native[2], 'curled hand')
+        b.key('a')  # kept until the glove's key stops the hand
+        self.frames_pass()
+        self.assertIsNone(b.evaluate('hv.ended'))
+        b.evaluate('xrDevice.controllers.right.updateButtonValue("a-button", 1), 0')
+        self.assertTrue(b.wait_for('hv.ended !== null'))
+        self.assertEqual(b.evaluate('hv.ended'), 'gloveview ended with status 0')
+
+    def test_tracked_fingers_curl_and_a_pinch_ends_gloveview(self):
+        # The fingers' curl as the glove's fingers (which the controller test shows on
+        # gloveview's hand): a relaxed hand open, pointing with three of four curled.
+        b = self.enter('gloveview', 'glove=xr', hands=True)
+        b.key('a')
+        self.settle()
+        curl, pinch = b.evaluate('hv.xr.hand.slice(3, 6).filter((v, i) => i !== 1)')
+        self.assertLess(curl, 0.3)
+        self.assertFalse(pinch)
+        b.evaluate('xrDevice.hands.right.poseId = "point", 0')
+        self.assertTrue(b.wait_for('hv.xr.hand[3] > 0.6'), b.evaluate('hv.xr.hand'))
+        self.assertFalse(b.evaluate('hv.xr.hand[5]'))
+        b.key('a')
+        self.frames_pass()
+        self.assertIsNone(b.evaluate('hv.ended'))
+        b.evaluate('xrDevice.hands.right.poseId = "default", '
+                   'xrDevice.hands.right.updatePinchValue(1), 0')
+        self.assertTrue(b.wait_for('hv.ended !== null'), b.evaluate('hv.xr.hand'))
+        self.assertEqual(b.evaluate('hv.ended'), 'gloveview ended with status 0')
 
 
 def main():

@@ -29,6 +29,7 @@
 #include "host/internal/peripherals/mouse_glove.h"
 #include "host/internal/peripherals/orientation_tracker.h"
 #include "host/internal/peripherals/sim_glove.h"
+#include "host/internal/peripherals/xr_glove.h"
 #include "host/internal/startup.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
@@ -233,13 +234,16 @@ void attach_glove(const std::string& value, double time_scale) {
     static std::unique_ptr<parallel_backend> glove;
     if (value == "mouse" || value.rfind("mouse:", 0) == 0) {
         glove = make_mouse_glove(value == "mouse" ? "" : value.substr(6), time_scale, &error);
+    } else if (value == "xr" || value.rfind("xr:", 0) == 0) {
+        glove = make_xr_glove(value == "xr" ? "" : value.substr(3), time_scale, &error);
     } else {
         std::string settings;
         if (value.rfind("sim:", 0) == 0) {
             settings = value.substr(4);
         } else if (!value.empty() && value != "sim") {
-            std::fprintf(
-                stderr, "--glove: only sim[:SETTINGS], mouse[:SETTINGS] and none in the browser\n");
+            std::fprintf(stderr,
+                         "--glove: only sim[:SETTINGS], mouse[:SETTINGS], xr[:SETTINGS] and none "
+                         "in the browser\n");
             std::exit(2);
         }
         sim_glove_options options;

@@ -11,6 +11,7 @@
 #include "host/internal/fronts/glasses_front.h"
 #include "host/internal/fronts/picture.h"
 #include "host/internal/peripherals/orientation_tracker.h"
+#include "host/internal/peripherals/xr_glove.h"
 #include "host/internal/peripherals/xr_head.h"
 #include "host/internal/startup.h"
 #include "pc/pc.h"
@@ -45,9 +46,13 @@ glasses_front* session_glasses = nullptr;
 uint32_t palette_rgba[256] = {};
 
 // clang-format off
+// As emscripten_sleep does, with the headset's frame in place of the timer: the runtime
+// stays alive while the program waits, and a program that ends in its turn ends the page's.
 EM_JS(void, js_xr_wait_frame, (int ms), {
     return Asyncify.handleSleep(function (wakeUp) {
-        if (Module.hvXr) { Module.hvXr.wait(wakeUp, ms); } else { setTimeout(wakeUp, ms); }
+        runtimeKeepalivePush();
+        var resume = function () { runtimeKeepalivePop(); callUserCallback(wakeUp); };
+        if (Module.hvXr) { Module.hvXr.wait(resume, ms); } else { setTimeout(resume, ms); }
     });
 });
 
@@ -121,6 +126,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_begin() {
     }
     in_session = true;
     head = orientation_tracker{};
+    xr_glove_restart();
     if (host_glasses_front() == nullptr) {
         session_glasses = new glasses_front;
         glasses_attach(session_glasses, glasses_mode::side_by_side, &pc_display());
@@ -144,4 +150,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_end() {
 extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_head(double x, double y, double z, double w) {
     const hvr::head_angles a = hvr::xr_head_angles(x, y, z, w);
     hvr::head.update(a.yaw_deg, a.pitch_deg);
+}
+
+// The right hand (or controller) at the start of a headset frame: its position in metres,
+// the fingers' curl 0..1, its roll in degrees counter-clockwise as the wearer sees it,
+// and whether it pinches; tracked = 0 when the headset does not see it.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_hand(int tracked, double x, double y, double z,
+                                                double curl, double roll_deg, int pinch) {
+    hvr::xr_hand_reading hand;
+    hand.tracked = tracked != 0;
+    hand.x = x;
+    hand.y = y;
+    hand.z = z;
+    hand.curl = curl;
+    hand.roll_deg = roll_deg;
+    hand.pinch = pinch != 0;
+    hvr::xr_glove_set_hand(hand);
 }
