@@ -13,6 +13,7 @@
 
   const xr = {
     supported: false,
+    checked: false,  // the browser has said whether it offers a session
     active: false,
     frames: 0,  // headset frames drawn in this session
     turns: 0,  // of them, frames in which the program had its turn
@@ -354,6 +355,7 @@
   }
   if (navigator.xr && typeof navigator.xr.isSessionSupported === 'function') {
     navigator.xr.isSessionSupported('immersive-vr').then(function (yes) {
+      xr.checked = true;
       if (!yes) {
         return;
       }
@@ -362,6 +364,8 @@
       if (params.get('xr') === 'enter') {
         whenRunning(enter);
       }
-    }).catch(function () {});
+    }).catch(function () { xr.checked = true; });
+  } else {
+    xr.checked = true;
   }
 })();

@@ -128,6 +128,10 @@ class XrTest(unittest.TestCase):
             runtime = f.read()
         cls.browser.call('Page.addScriptToEvaluateOnNewDocument', source=runtime + '''
 ;(function () {
+  if (location.hash === '#no-xr') {
+    Object.defineProperty(navigator, 'xr', { value: undefined });
+    return;
+  }
   const device = new IWER.XRDevice(IWER.metaQuest3, { stereoEnabled: true });
   if (location.hash === '#hands') {
     device.primaryInputMode = 'hand';
@@ -147,6 +151,10 @@ class XrTest(unittest.TestCase):
         b.open('%s%s.html?xr=enter&%s%s' % (self.base, program, query, '#hands' if hands else ''))
         self.assertTrue(b.wait_for('hv.xr.active && hv.xr.turns > 0', 30),
                         b.evaluate('hv.xr.error'))
+        label, w, h = b.evaluate('(e => [e.getAttribute("aria-label"), e.offsetWidth, '
+                                 'e.offsetHeight])(document.getElementById("enter-vr"))')
+        self.assertEqual(label, 'Enter VR')
+        self.assertGreaterEqual(min(w, h), 44)
         return b
 
     def settle(self, quiet=0.4, timeout=30):
@@ -194,6 +202,17 @@ class XrTest(unittest.TestCase):
                 self.assertEqual(len(eyes), 2)
                 for n, eye in enumerate(eyes):
                     self.assert_eye_shows(eye, native, 'eye %d' % n)
+        # Out of the session the canvas shows the program again, with its own tracker.
+        shown = b.evaluate('hv.frames')
+        b.evaluate('hv.xr.exit().then(() => 0)')
+        self.assertTrue(b.wait_for('!hv.xr.active && hv.frames > %d' % shown))
+
+    def test_without_webxr_there_is_no_button_and_the_canvas_shows_the_program(self):
+        b = self.browser
+        b.open('%shandview.html?time-scale=20#no-xr' % self.base)
+        self.assertTrue(b.wait_for('hv.xr.checked && hv.frames >= 3'))
+        self.assertIsNone(b.evaluate('document.getElementById("enter-vr")'))
+        self.assertFalse(b.evaluate('hv.xr.active'))
 
     def test_a_stereo_program_shows_each_eye_its_own_page(self):
         self.enter('stereo_view', 'time-scale=20')
