@@ -21,6 +21,7 @@
     poseToSubmitMs: [],  // per frame: from reading the pose to the end of drawing (last 600)
     error: null,
     hand: null,  // the right hand's last reading: [x, y, z, curl, roll, pinch] or null
+    views: null,  // the eye views last handed over: per eye position, orientation, projection
   };
   hv.xr = xr;
   window.Module.hvXr = xr;
@@ -259,6 +260,46 @@
     return null;
   }
 
+  // The eye views relative to the viewer's pose at the session's first frame:
+  // inverse(rest) x view, for the programs that draw each eye (xr_world).
+  let rest = null;
+  function conj(q) {
+    return { x: -q.x, y: -q.y, z: -q.z, w: q.w };
+  }
+  function qmul(a, b) {
+    return {
+      x: a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+      y: a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+      z: a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+      w: a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z,
+    };
+  }
+  function rotate(q, v) {
+    const r = qmul(qmul(q, { x: v.x, y: v.y, z: v.z, w: 0 }), conj(q));
+    return { x: r.x, y: r.y, z: r.z };
+  }
+  function passViews(pose) {
+    const t = pose.transform;
+    if (rest === null) {
+      rest = { position: t.position, orientation: t.orientation };
+    }
+    const back = conj(rest.orientation);
+    const views = pose.views.length >= 2 ? [pose.views[0], pose.views[1]]
+                                         : [pose.views[0], pose.views[0]];
+    const values = [];
+    for (const view of views) {
+      const p = view.transform.position;
+      const at = rotate(back, { x: p.x - rest.position.x, y: p.y - rest.position.y,
+                                z: p.z - rest.position.z });
+      const q = qmul(back, view.transform.orientation);
+      values.push(at.x, at.y, at.z, q.x, q.y, q.z, q.w, ...view.projectionMatrix);
+    }
+    const at = Module._hv_xr_views_buffer() >> 3;
+    Module.HEAPF64.set(values, at);
+    Module._hv_xr_views_set();
+    xr.views = values;
+  }
+
   function onFrame(time, frame) {
     session.requestAnimationFrame(onFrame);
     const pose = frame.getViewerPose(space);
@@ -269,6 +310,7 @@
     const started = performance.now();
     const q = pose.transform.orientation;
     Module._hv_xr_head(q.x, q.y, q.z, q.w);
+    passViews(pose);
     const hand = readHand(frame);
     xr.hand = hand;
     if (hand === null) {
@@ -324,6 +366,7 @@
       s.addEventListener('end', ended);
       xr.frames = 0;
       xr.turns = 0;
+      rest = null;
       xr.active = true;
       Module._hv_xr_begin();
       s.requestAnimationFrame(onFrame);

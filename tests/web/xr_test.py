@@ -303,6 +303,41 @@ class XrTest(unittest.TestCase):
         self.assertTrue(b.wait_for('hv.ended !== null'), b.evaluate('hv.xr.hand'))
         self.assertEqual(b.evaluate('hv.ended'), 'gloveview ended with status 0')
 
+    def test_xr_world_draws_each_eye_from_its_pose_as_natively(self):
+        b = self.enter('xr_world', 'time-scale=20')
+        self.settle()
+        rest = self.eyes()
+        # The left eye sits left of the right one: the hand appears further right in it.
+        self.assertGreater(sum(lit_box(rest[0])[0::2]), sum(lit_box(rest[1])[0::2]) + 4)
+        # The head moved sideways to the right: the hand moves left in both eyes.
+        b.evaluate('(p => p.set(p.x + 0.05, p.y, p.z))(xrDevice.position), 0')
+        self.settle()
+        moved = self.eyes()
+        for n in range(2):
+            before = lit_box(rest[n])
+            after = lit_box(moved[n])
+            self.assertLess(after[0] + after[2], before[0] + before[2] - 4, 'eye %d' % n)
+        # A head pose with every part: the eyes' pictures are the native renders of the
+        # same eye views.
+        b.evaluate('(p => p.set(p.x - 0.08, p.y + 0.03, p.z - 0.1))(xrDevice.position), '
+                   'xrDevice.quaternion.set(%r, %r, %r, %r), 0' % head_quaternion(-9, 5))
+        self.settle()
+        views = b.evaluate('hv.xr.views')
+        eyes = self.eyes()
+        self.assertEqual(b.evaluate('hv.xr.views'), views)
+        poses = os.path.join(tempfile.mkdtemp(prefix='hv-poses-'), 'poses.txt')
+        with open(poses, 'w') as f:
+            f.write(' '.join(repr(v) for v in views) + '\n')
+        status, _, native = web_test.run_native(
+            'xr_world', ['--tracker', 'fixed:128,128', '--time-scale', '20', '--eye-poses',
+                         poses], web_test.DATA)
+        self.assertEqual(status, 0)
+        # The cleared page twice, then the left eye's page and the right's.
+        self.assertEqual(len(native), 4)
+        self.assert_eye_shows(eyes[0], native[2], 'left eye')
+        self.assert_eye_shows(eyes[1], native[3], 'right eye')
+        self.assertNotEqual(eyes[0]['data'], moved[0]['data'])
+
 
 def main():
     global IWER

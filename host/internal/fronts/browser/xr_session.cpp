@@ -14,6 +14,7 @@
 #include "host/internal/peripherals/xr_glove.h"
 #include "host/internal/peripherals/xr_head.h"
 #include "host/internal/startup.h"
+#include "host/xr_views.h"
 #include "pc/pc.h"
 #include "pc/vga_adapter.h"
 
@@ -44,6 +45,12 @@ session_tracker tracker;
 glasses_front* session_glasses = nullptr;
 
 uint32_t palette_rgba[256] = {};
+
+// The eye views of the current headset frame, written by the page: per eye the position
+// (3), the orientation (4) and the projection (16).
+constexpr int view_values = 23;
+double eye_values[2 * view_values] = {};
+bool have_views = false;
 
 // clang-format off
 // As emscripten_sleep does, with the headset's frame in place of the timer: the runtime
@@ -89,6 +96,25 @@ tracker_backend* xr_tracker(tracker_backend* fallback) {
     return &tracker;
 }
 
+bool host_eye_views(host_eye_view views[2]) {
+    if (!in_session || !have_views) {
+        return false;
+    }
+    for (int i = 0; i < 2; ++i) {
+        const double* v = eye_values + i * view_values;
+        for (int k = 0; k < 3; ++k) {
+            views[i].position[k] = v[k];
+        }
+        for (int k = 0; k < 4; ++k) {
+            views[i].orientation[k] = v[3 + k];
+        }
+        for (int k = 0; k < 16; ++k) {
+            views[i].projection[k] = v[7 + k];
+        }
+    }
+    return true;
+}
+
 bool xr_take_turn(int ms) {
     if (!in_session) {
         return false;
@@ -125,6 +151,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_begin() {
         return;
     }
     in_session = true;
+    have_views = false;
     head = orientation_tracker{};
     xr_glove_restart();
     if (host_glasses_front() == nullptr) {
@@ -166,4 +193,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_hand(int tracked, double x, double y,
     hand.roll_deg = roll_deg;
     hand.pinch = pinch != 0;
     hvr::xr_glove_set_hand(hand);
+}
+
+// Where the page writes the eye views of each headset frame (2 x 23 doubles, see above),
+// and its note that it has.
+extern "C" EMSCRIPTEN_KEEPALIVE double* hv_xr_views_buffer() {
+    return hvr::eye_values;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_xr_views_set() {
+    hvr::have_views = true;
 }
