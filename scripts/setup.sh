@@ -38,7 +38,8 @@ elif [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 "$here/scripts/install-missing.sh" setup "${packages[@]}"
 if [ "$tests" = 1 ]; then
-  "$here/scripts/xr_runtime.sh" --install >/dev/null
+  "$here/scripts/xr_runtime.sh" --install >/dev/null ||
+    echo "setup: no WebXR emulation runtime (npm iwer); the headset's browser tests will say so" >&2
 fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
