@@ -80,6 +80,7 @@ def native_turned_view(pan, tilt):
     finally:
         p.kill()
         p.wait()
+        p.stdout.close()
 
 
 def eye_as_page(eye, page_width, page_height, page_rgba):
