@@ -7,7 +7,8 @@ set(browser_sources
   peripherals/orientation_tracker.cpp peripherals/head_orientation.cpp peripherals/mouse_glove.cpp input/dom_keys.cpp
   input/pointer.cpp input/script_file.cpp fronts/glasses.cpp fronts/glasses_front.cpp
   fronts/browser/browser_page.cpp fronts/browser/browser_host.cpp
-  fronts/browser/viewer_page.cpp)
+  fronts/browser/viewer_page.cpp fronts/browser/xr_session.cpp peripherals/xr_head.cpp
+  peripherals/xr_glove.cpp)
 list(TRANSFORM browser_sources PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/internal/)
 add_library(host STATIC ${browser_sources})
 target_link_libraries(host PUBLIC pc)
@@ -16,4 +17,6 @@ target_link_libraries(host PUBLIC pc)
 # the module object before the program's script runs.
 target_link_options(host INTERFACE
   -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
-  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS)
+  -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -sEXPORTED_RUNTIME_METHODS=FS
+  # The headset's frame is a yield too (host/internal/fronts/browser/xr_session.cpp).
+  -sASYNCIFY_IMPORTS=js_xr_wait_frame)

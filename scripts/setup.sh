@@ -4,7 +4,9 @@
 # Usage: scripts/setup.sh [--tests] [--target NAME]... [BUILD_DIR [extra cmake arguments...]]
 #   --tests        also what the tests, benchmarks, fuzzers and browser pages need, and a
 #                  build with the tests and benchmarks (-DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON;
-#                  extra arguments may turn them off again)
+#                  extra arguments may turn them off again), and the WebXR emulation
+#                  runtime for the headset's browser tests (npm iwer, into a cache folder,
+#                  never into the site)
 #   --target NAME  builds only NAME (and what it needs); may be repeated
 # Without --tests only the run-time libraries' packages are installed, and a new build
 # folder is configured without the tests (-DBUILD_TESTING=OFF); an existing one keeps its
@@ -29,12 +31,16 @@ settings=()
 if [ "$tests" = 1 ]; then
   # lintian checks the Debian package; man-db and bsdextrautils (col) render the manual pages.
   packages+=(libgtest-dev libbenchmark-dev clang libx11-dev xvfb xdotool python3-pil emscripten
-             chromium python3-websocket lintian man-db bsdextrautils doxygen)
+             chromium python3-websocket lintian man-db bsdextrautils doxygen npm)
   settings=(-DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
 elif [ ! -f "$build/CMakeCache.txt" ]; then
   settings=(-DBUILD_TESTING=OFF)
 fi
 "$here/scripts/install-missing.sh" setup "${packages[@]}"
+if [ "$tests" = 1 ]; then
+  "$here/scripts/xr_runtime.sh" --install >/dev/null ||
+    echo "setup: no WebXR emulation runtime (npm iwer); the headset's browser tests will say so" >&2
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$here" -B "$build" "${settings[@]}" "$@" >/dev/null

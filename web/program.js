@@ -14,8 +14,9 @@
 
   // Page settings that are not program options: capture=all|last keeps the frames read
   // back from the canvas (tests), buttons=1 shows the touch buttons on any screen;
-  // viewer=1 and ipd=MM are the phone viewer's (web/viewer.js).
-  const pageOnly = new Set(['capture', 'buttons', 'viewer', 'ipd']);
+  // viewer=1 and ipd=MM are the phone viewer's (web/viewer.js); xr=enter enters the VR
+  // headset's session at once (web/xr.js).
+  const pageOnly = new Set(['capture', 'buttons', 'viewer', 'ipd', 'xr']);
   // The program's options that take no value (?help is --help). Every other item is an
   // option and its value, an empty value as an empty argument, so that it never takes
   // the next option for its value.

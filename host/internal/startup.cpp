@@ -57,6 +57,10 @@ void host_attach_glasses(glasses_mode mode, const std::string& name) {
     glasses_attach(glasses, mode, &pc_display());
 }
 
+glasses_front* host_glasses_front() {
+    return glasses;
+}
+
 void host_report_glasses() {
     if (glasses != nullptr) {
         const std::string note = glasses_unused_note(*glasses, glasses_program);

@@ -27,6 +27,10 @@ bool host_read_key_script(const host_config& config, std::vector<key_step>* step
 // when `mode` asks for them. Called once, after the front's display and devices are set.
 void host_attach_glasses(glasses_mode mode, const std::string& name);
 
+// The glasses attached by host_attach_glasses, or null.
+struct glasses_front;
+glasses_front* host_glasses_front();
+
 // At exit: the note that the glasses saw no eye switches, if they were asked for in vain.
 void host_report_glasses();
 

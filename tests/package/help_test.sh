@@ -17,6 +17,7 @@ gloveview|gloveview.1|Exercise the glove and then Press any key;a keypad key;the
 glovetrack|glovetrack.1|the square while it is held;the wheel grows or shrinks it
 glove_hand|-|switch to stereo;rolls the wrist;Esc
 stereo_view|-|widen the eyes'"'"' separation;anaglyph;as in handview
+xr_world|-|own pose and projection for it;--eye-poses FILE;as in handview
 first_world|-|move the camera 200 units left / right;Esc
 figure_world|-|read from a figure file;bend the index finger
 jointed_arm|-|eight poses;Space plays the poses again

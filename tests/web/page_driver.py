@@ -53,7 +53,7 @@ def chromium_path():
 class Browser:
     """One headless Chromium with one page."""
 
-    def __init__(self, timeout=60):
+    def __init__(self, timeout=60, extra_flags=()):
         path = chromium_path()
         if path is None:
             raise RuntimeError('no chromium on PATH')
@@ -65,6 +65,7 @@ class Browser:
                  # A page in a background tab still runs at full speed.
                  '--disable-background-timer-throttling',
                  '--disable-renderer-backgrounding']
+        flags += list(extra_flags)
         if os.geteuid() == 0:
             flags.append('--no-sandbox')  # Chromium refuses root without it
         self.process = subprocess.Popen([path] + flags + ['about:blank'],

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/internal/fronts/browser/browser_page.h"
 #include "host/internal/fronts/browser/viewer_page.h"
+#include "host/internal/fronts/browser/xr_session.h"
 #include "host/internal/fronts/layout.h"
 #include "host/internal/fronts/picture.h"
 #include "host/internal/input/dom_keys.h"
@@ -30,6 +31,7 @@
 #include "host/internal/peripherals/mouse_glove.h"
 #include "host/internal/peripherals/orientation_tracker.h"
 #include "host/internal/peripherals/sim_glove.h"
+#include "host/internal/peripherals/xr_glove.h"
 #include "host/internal/startup.h"
 #include "pc/backend.h"
 #include "pc/bgi.h"
@@ -59,7 +61,9 @@ int shown_height = 0;
 
 void give_turn(int ms) {
     std::fflush(stdout);
-    emscripten_sleep(static_cast<unsigned>(ms));
+    if (!xr_take_turn(ms)) {
+        emscripten_sleep(static_cast<unsigned>(ms));
+    }
     last_turn_ms = page_now_ms();
 }
 
@@ -78,6 +82,9 @@ struct canvas_display final : display_backend {
         shown_width = frame.width;
         shown_height = frame.height;
         page_frame_composed(frame.rgba != nullptr);
+        if (xr_present(frame)) {
+            return;  // in the headset
+        }
         if (frame.rgba != nullptr) {
             page_draw(frame.rgba, frame.width, frame.height);  // the glasses' composed view
             return;
@@ -200,15 +207,20 @@ void attach_tracker(const host_config& config) {
     }
     tracker_backend* tracker = nullptr;
     std::string error;
-    if (source == "orientation") {
+    if (source == "xr") {
+        tracker = xr_tracker(nullptr);
+    } else if (source == "orientation") {
         orientation = new orientation_tracker;
         tracker = orientation;
     } else {
         tracker = make_common_tracker(source, &error);
         if (tracker == nullptr && error.empty()) {
             error = "unknown --tracker source '" + source +
-                    "' (orientation, mouse, sweep, fixed:PAN,TILT in the browser)";
+                    "' (xr, orientation, mouse, sweep, fixed:PAN,TILT in the browser)";
         }
+    }
+    if (tracker != nullptr && config.tracker.empty()) {
+        tracker = xr_tracker(tracker);  // the headset's inside a session
     }
     if (tracker == nullptr) {
         std::fprintf(stderr, "%s\n", error.c_str());
@@ -227,13 +239,16 @@ void attach_glove(const std::string& value, double time_scale) {
     static std::unique_ptr<parallel_backend> glove;
     if (value == "mouse" || value.rfind("mouse:", 0) == 0) {
         glove = make_mouse_glove(value == "mouse" ? "" : value.substr(6), time_scale, &error);
+    } else if (value == "xr" || value.rfind("xr:", 0) == 0) {
+        glove = make_xr_glove(value == "xr" ? "" : value.substr(3), time_scale, &error);
     } else {
         std::string settings;
         if (value.rfind("sim:", 0) == 0) {
             settings = value.substr(4);
         } else if (!value.empty() && value != "sim") {
-            std::fprintf(
-                stderr, "--glove: only sim[:SETTINGS], mouse[:SETTINGS] and none in the browser\n");
+            std::fprintf(stderr,
+                         "--glove: only sim[:SETTINGS], mouse[:SETTINGS], xr[:SETTINGS] and none "
+                         "in the browser\n");
             std::exit(2);
         }
         sim_glove_options options;
@@ -322,6 +337,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_type_char(int c) {
 }
 
 void host_attach_devices(const host_config& config) {
+    xr_configure(config);
     attach_tracker(config);
     attach_glove(config.glove, config.time_scale);
     if (!config.serial.empty()) {
