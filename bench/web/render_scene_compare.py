@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..'
                                 'tests', 'web'))
 import page_driver  # noqa: E402
 
-SCENES = ['cube1.plg', 'cubes.plg', 'sphere.plg', 'big.plg', 'ground.plg', 'field.plg']
+SCENES = ['cube1.plg', 'cubes.plg', 'sphere.plg', 'big.plg']
 
 
 def us_per_frame(line):
