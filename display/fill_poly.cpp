@@ -207,9 +207,11 @@ struct solid_painter : wrapping_edges {
     }
 };
 
-// The painter of solid fills whose positions never wrap (every x near) and whose rows the
-// writer holds all at once (fewer than held_rows of them, a span or none to a row): both
-// edges in row form, the rows of a band written in one loop, with no flush before the end.
+// The painter of solid fills whose positions never wrap (every x near) and whose rows
+// number fewer than held_rows: both edges in row form, the polygon's bands held and handed
+// to the adapter at the end as one batch (vmem_write_bands), which makes and writes their
+// rows in one loop. A whole-width band goes through the writer, after the bands before it,
+// so that the writes keep their order.
 struct near_solid_painter {
     fill_detail::solid_writer& out;
     int64_t page{int64_t{dpaddr} << fill_detail::row_shift};  // row form of row 0
@@ -217,6 +219,12 @@ struct near_solid_painter {
     int64_t r{0};
     int64_t ls{0};  // row_step + slope
     int64_t rs{0};
+    // A band ends at a corner: at most two to a corner.
+    vmem_band bands[2 * FILL_MAX_VERTICES];  // written before they are read
+    uint32_t nbands{0};
+    explicit near_solid_painter(fill_detail::solid_writer& writer) : out(writer) {}
+    near_solid_painter(const near_solid_painter&) = delete;
+    near_solid_painter& operator=(const near_solid_painter&) = delete;
     // The columns lie within 16384 of column 0, so |dx| is below 32768.
     static int32_t slope(int32_t dx, int32_t dy) {
         return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
@@ -238,17 +246,26 @@ struct near_solid_painter {
             // Both edges upright: every row of the band has the same span.
             const int64_t row = row_form(0, y);
             if (((l - row) >> 16) == 0 && ((r - row) >> 16) == 4 * row_bytes - 1) {
+                flush();
                 out.whole_rows(static_cast<uint16_t>(row >> fill_detail::row_shift),
                                static_cast<uint32_t>(n));
+                out.flush();
                 l += ls * n;
                 r += rs * n;
                 return;
             }
-            out.upright_rows(l, r, n);
-            return;
         }
-        out.sloped_rows(l, r, ls, rs, n);
+        bands[nbands++] = vmem_band{l, r, ls, rs, n};
+        l += ls * n;
+        r += rs * n;
     }
+    void flush() {
+        if (nbands != 0) {
+            vmem_write_bands(bands, nbands, 0);
+            nbands = 0;
+        }
+    }
+    ~near_solid_painter() { flush(); }
 };
 
 }  // namespace

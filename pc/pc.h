@@ -56,6 +56,23 @@ struct vmem_span {
 /// byte between (when there are any), then `last_mask` to port 0x3C5 and a write at `last`.
 /// The adapter ends as after those writes.
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value);
+/// A band of rows between a left and a right edge, each edge in row form: the byte offset
+/// of its row times 2^18 plus its 16.16 column, so that shifted down by 18 it is the offset
+/// of the byte of its column, and bits 16 and 17 are the column's plane. Row k (from 0) is
+/// the span from byte (left + k left_step) >> 18, under the planes from the left column's
+/// on, to byte (right + k right_step) >> 18, under the planes up to the right column's
+/// (both offsets taken modulo 2^16); a row whose left byte lies beyond its right byte has
+/// none.
+struct vmem_band {
+    int64_t left;        ///< left edge of the first row, row form
+    int64_t right;       ///< right edge of the first row, row form
+    int64_t left_step;   ///< added to left for each next row
+    int64_t right_step;  ///< added to right for each next row
+    int32_t rows;        ///< rows of the band (none for 0 or less)
+};
+/// The bands' rows in turn: the same writes as vmem_write_spans of their spans, made and
+/// stored in one loop without the list (what a polygon's bands are).
+void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value);
 /// rep movsb inside video memory: each byte is a read (loading the latches) followed by a
 /// write, so with bit mask 0 this is the latched copy of all four planes.
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count);

@@ -207,7 +207,143 @@ inline void store_long_span(uint32_t* mem, const vmem_span& s, four_words quad, 
     leave_map_mask(stop[-1]);
 }
 
+// The left mask of a column's plane (the planes from it to 3) and the right mask (the
+// planes from 0 to it).
+constexpr uint8_t left_mask_of(unsigned plane) {
+    return static_cast<uint8_t>((0x0F << plane) & 0x0F);
+}
+constexpr uint8_t right_mask_of(unsigned plane) {
+    return static_cast<uint8_t>(0x0F >> (3 - plane));
+}
+
+// The planes of the four words from a short span's first, for its left plane l, right
+// plane r and words after the first (0 to 3): entry (l * 4 + r) * 4 + after, what
+// store_short_span takes from first_word_planes and last_word_planes.
+constexpr std::array<word_planes, 64> row_planes = [] {
+    std::array<word_planes, 64> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const word_planes& f = first_word_planes[left_mask_of(static_cast<unsigned>(i >> 4))];
+        const word_planes& l =
+            last_word_planes[(i & 3) +
+                             4 * size_t{right_mask_of(static_cast<unsigned>(i >> 2 & 3))}];
+        for (size_t w = 0; w < 4; ++w) {
+            t[i].word[w] = f.word[w] & l.word[w];
+        }
+    }
+    return t;
+}();
+
+// The first four words of a longer row, by the left column's plane, and its last four, by
+// the right column's.
+constexpr std::array<word_planes, 4> head_planes = [] {
+    std::array<word_planes, 4> t{};
+    for (unsigned p = 0; p < 4; ++p) {
+        t[p] = first_word_planes[left_mask_of(p)];
+    }
+    return t;
+}();
+constexpr std::array<word_planes, 4> tail_planes = [] {
+    std::array<word_planes, 4> t{};
+    for (unsigned p = 0; p < 4; ++p) {
+        t[p] = last_word_planes[3 + 4 * size_t{right_mask_of(p)}];
+    }
+    return t;
+}();
+
+// Row k of a band as a span.
+inline vmem_span row_span(int64_t left, int64_t right) {
+    return vmem_span{static_cast<uint16_t>(left >> 18), static_cast<uint16_t>(right >> 18),
+                     left_mask_of(static_cast<unsigned>(left >> 16) & 3),
+                     right_mask_of(static_cast<unsigned>(right >> 16) & 3)};
+}
+
+// vmem_write_bands one span at a time, for the adapter states that the batch does not
+// model.
+[[gnu::noinline]] void write_bands_in_steps(const vmem_band* bands, uint32_t n, uint8_t value) {
+    for (const vmem_band* b = bands; b != bands + n; ++b) {
+        int64_t left = b->left;
+        int64_t right = b->right;
+        for (int32_t k = b->rows; k > 0; --k, left += b->left_step, right += b->right_step) {
+            if ((left >> 18) <= (right >> 18)) {
+                const vmem_span s = row_span(left, right);
+                write_spans_in_steps(&s, 1, value);
+            }
+        }
+    }
+}
+
+// A row of more than 15 words after its first, or one that wraps: as the batch writes it.
+[[gnu::noinline]] void write_long_row(uint32_t* mem, const vmem_span& s, uint32_t merged) {
+    const four_words quad = {merged, merged, merged, merged};
+    if (s.first < s.last) {
+        store_long_span(mem, s, quad, merged);
+    } else {
+        write_wrapping_span(s, merged);
+    }
+}
+
 }  // namespace
+
+void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
+    if (vga.chained || (vga.seq_index & 7) != pc_internal::seq_map_mask) [[unlikely]] {
+        write_bands_in_steps(bands, n, value);
+        return;
+    }
+    const uint32_t merged = merged_word(value);
+    const four_words quad = {merged, merged, merged, merged};
+    uint32_t* const mem = vga.mem;
+    // The last row written, for the map mask it leaves.
+    bool any = false;
+    int64_t last_left = 0;
+    int64_t last_right = 0;
+    for (const vmem_band* b = bands; b != bands + n; ++b) {
+        int64_t left = b->left;
+        int64_t right = b->right;
+        const int64_t left_step = b->left_step;
+        const int64_t right_step = b->right_step;
+        for (int32_t k = b->rows; k > 0; --k, left += left_step, right += right_step) {
+            const int64_t first = left >> 18;
+            const int64_t after = (right >> 18) - first;
+            if (after < 0) {
+                continue;
+            }
+            any = true;
+            last_left = left;
+            last_right = right;
+            const auto at = static_cast<uint16_t>(first);
+            // Short and within memory: one read, merge and write of four words.
+            if (after <= 3 && at <= 0xFFFF - 3) [[likely]] {
+                const auto planes =
+                    static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) | after);
+                store_four(mem + at, load_four(mem + at), quad, planes_of(row_planes[planes]));
+                continue;
+            }
+            // 4 to 15 words after the first, within memory: the first four and the last four,
+            // and for 8 or more the words between in two stores of four that may overlap,
+            // as store_short_span writes them.
+            if (after <= 15 && at + after <= 0xFFFF) {
+                uint32_t* const head = mem + at;
+                uint32_t* const tail = head + after - 3;
+                const four_words old_head = load_four(head);
+                const four_words old_tail = load_four(tail);
+                store_four(head, old_head, quad,
+                           planes_of(head_planes[static_cast<size_t>(left >> 16) & 3]));
+                store_four(tail, old_tail, quad,
+                           planes_of(tail_planes[static_cast<size_t>(right >> 16) & 3]));
+                if (after > 7) {
+                    std::memcpy(head + 4, &quad, sizeof quad);
+                    std::memcpy(tail - 4, &quad, sizeof quad);
+                }
+                continue;
+            }
+            write_long_row(mem, row_span(left, right), merged);
+        }
+    }
+    if (any) {
+        vga.dirty = true;
+        leave_map_mask(row_span(last_left, last_right));
+    }
+}
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
     if (n == 0) {

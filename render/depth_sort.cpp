@@ -13,7 +13,11 @@
 //    smaller than the first.
 #include "render/internal/depth_sort.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace hvr::detail {
 
@@ -74,12 +78,153 @@ void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
     }
 }
 
+using four_keys = int32_t __attribute__((vector_size(16)));
+
+// A comparison of four keys as its two 64-bit halves, all ones where it held.
+struct four_results {
+    uint64_t low;   // keys 0 and 1
+    uint64_t high;  // keys 2 and 3
+};
+
+inline four_results compare_results(four_keys c) {
+    four_results r;
+    std::memcpy(&r.low, &c, sizeof r.low);
+    std::memcpy(&r.high, reinterpret_cast<const char*>(&c) + sizeof r.low, sizeof r.high);
+    return r;
+}
+
+inline four_keys load_keys(const int32_t* k) {
+    four_keys v;
+    std::memcpy(&v, k, sizeof v);
+    return v;
+}
+
+// The first index from i up whose key is not larger than p, eight keys at a time. A key at
+// or below index n stops it (k[n] is the smallest key there is); k[n + 1..n + 7] may be
+// read.
+[[gnu::always_inline]] inline int up_to(const int32_t* k, int i, int32_t p) {
+    if (k[i] <= p) {
+        return i;
+    }
+    const four_keys pv = {p, p, p, p};
+    for (++i;; i += 8) {
+        const four_results a = compare_results(load_keys(k + i) > pv);
+        const four_results b = compare_results(load_keys(k + i + 4) > pv);
+        if ((a.low & a.high & b.low & b.high) != ~uint64_t{0}) {
+            if ((a.low & a.high) != ~uint64_t{0}) {
+                return ~a.low != 0 ? i + (std::countr_zero(~a.low) >> 5)
+                                   : i + 2 + (std::countr_zero(~a.high) >> 5);
+            }
+            return ~b.low != 0 ? i + 4 + (std::countr_zero(~b.low) >> 5)
+                               : i + 6 + (std::countr_zero(~b.high) >> 5);
+        }
+    }
+}
+
+// The first index from j down whose key is not smaller than p, eight keys at a time. The
+// range's first entry (the pivot) stops it; the seven keys below may be read.
+[[gnu::always_inline]] inline int down_to(const int32_t* k, int j, int32_t p) {
+    if (k[j] >= p) {
+        return j;
+    }
+    const four_keys pv = {p, p, p, p};
+    for (--j;; j -= 8) {
+        const four_results a = compare_results(load_keys(k + j - 3) < pv);
+        const four_results b = compare_results(load_keys(k + j - 7) < pv);
+        if ((a.low & a.high & b.low & b.high) != ~uint64_t{0}) {
+            if ((a.low & a.high) != ~uint64_t{0}) {
+                return ~a.high != 0 ? j - 1 + ((63 - std::countl_zero(~a.high)) >> 5)
+                                    : j - 3 + ((63 - std::countl_zero(~a.low)) >> 5);
+            }
+            return ~b.high != 0 ? j - 5 + ((63 - std::countl_zero(~b.high)) >> 5)
+                                : j - 7 + ((63 - std::countl_zero(~b.low)) >> 5);
+        }
+    }
+}
+
+// Ranges up to this long go to the steps on the entries alone; longer ones, whose scans
+// are long, to the steps on a copy of their keys.
+constexpr int keyed_range = 48;
+// Room for the copied keys of a list of up to keyed_capacity entries, with seven keys
+// below the first and eight from the one past the last.
+constexpr int keyed_capacity = 4096;
+int32_t key_copy[keyed_capacity + 15];
+
+// The same steps on entries e[lo..hi] whose keys k mirrors, exchanging both, for the
+// ranges longer than keyed_range; the shorter parts are sorted on the entries alone, the
+// entries holding their own keys. last: the list's last index.
+void sort_keyed(int32_t* k, SORT_ENTRY* e, int lo, int hi, int last) {
+    while (lo < hi) {
+        if (hi - lo < keyed_range) {
+            if (hi == last) {
+                sort_part<true>(e + lo, e + hi);
+            } else {
+                sort_part<false>(e + lo, e + hi);
+            }
+            return;
+        }
+        const int32_t pivot = k[lo];
+        int i = up_to(k, lo + 1, pivot);
+        int j = hi + 1;
+        for (;;) {
+            j = down_to(k, j - 1, pivot);
+            if (i >= j) {
+                break;
+            }
+            std::swap(k[i], k[j]);
+            exchange(e + i, e + j);
+            i = up_to(k, i + 1, pivot);
+        }
+        std::swap(k[lo], k[j]);
+        exchange(e + lo, e + j);
+        if (j > lo + 1) {
+            sort_keyed(k, e, lo, j - 1, last);
+        }
+        if (j + 1 >= hi) {
+            return;
+        }
+        lo = j + 1;
+    }
+}
+
 }  // namespace
 
 void sort_range(SORT_ENTRY* list, int lo, int hi) {
-    if (lo < hi) {
-        sort_part<true>(list + lo, list + hi);
+    const int n = hi - lo + 1;
+    if (n <= keyed_range || n > keyed_capacity) {
+        if (lo < hi) {
+            sort_part<true>(list + lo, list + hi);
+        }
+        return;
     }
+    // The long scans, and with them the gain of the copied keys, come with lists that are
+    // in order already, or in the reverse order (a ground seen row after row): there each
+    // partition takes off only the keys equal to its pivot. Either sort gives the same
+    // order, so the choice is one of speed alone.
+    SORT_ENTRY* const e = list + lo;
+    int rises = 0;
+    int falls = 0;
+    // Some 64 keys spread over the list, each against the one before it, tell.
+    const int step = n / 64 + 1;
+    for (int i = step; i < n; i += step) {
+        rises += e[i].key > e[i - step].key ? 1 : 0;
+        falls += e[i].key < e[i - step].key ? 1 : 0;
+    }
+    if (8 * std::min(rises, falls) > std::max(rises, falls)) {
+        sort_part<true>(list + lo, list + hi);
+        return;
+    }
+    int32_t* const k = key_copy + 7;
+    for (int i = 0; i < n; ++i) {
+        k[i] = e[i].key;
+    }
+    for (int i = 1; i <= 7; ++i) {
+        k[-i] = INT32_MAX;
+    }
+    for (int i = 0; i < 8; ++i) {
+        k[n + i] = INT32_MIN;
+    }
+    sort_keyed(k, e, 0, n - 1, n - 1);
 }
 
 }  // namespace hvr::detail

@@ -1,5 +1,8 @@
 // The depth sort alone on lists shaped like the benchmark scenes' (many equal keys): a
-// sphere's rings, each falling then rising in depth, and boxes, a few depths repeated.
+// sphere's rings, each falling then rising in depth; boxes, a few depths repeated; a ground
+// seen from above, row after row of one depth each, nearest first (the order that makes
+// each partition peel off one row); and a field of small objects at depths of their own,
+// two depths to an object.
 // Each iteration sorts a fresh copy of the unsorted list.
 #include <benchmark/benchmark.h>
 
@@ -38,6 +41,34 @@ std::vector<SORT_ENTRY> boxes_list(int n) {
     return list;
 }
 
+std::vector<SORT_ENTRY> ground_list() {
+    std::vector<SORT_ENTRY> list;
+    for (int row = 0; row < 32; ++row) {
+        for (int k = row == 0 ? 4 : 0; k < 32; ++k) {
+            list.push_back(SORT_ENTRY{nullptr, 36103 + 260 * row, 0});
+        }
+    }
+    for (SORT_ENTRY& e : list) {
+        e.ref = &e;
+    }
+    return list;
+}
+
+std::vector<SORT_ENTRY> field_list() {
+    std::mt19937 rng(2);
+    std::vector<SORT_ENTRY> list;
+    for (int object = 0; object < 60; ++object) {
+        const auto deep = static_cast<int32_t>(34000 + rng() % 16000);
+        for (int k = 0; k < 16; ++k) {
+            list.push_back(SORT_ENTRY{nullptr, (k % 7 == 5 || k % 7 == 6) ? deep - 220 : deep, 0});
+        }
+    }
+    for (SORT_ENTRY& e : list) {
+        e.ref = &e;
+    }
+    return list;
+}
+
 void sort_copies(benchmark::State& state, const std::vector<SORT_ENTRY>& input) {
     std::vector<SORT_ENTRY> work(input.size());
     const int n = static_cast<int>(input.size());
@@ -60,7 +91,16 @@ void BM_sort_boxes(benchmark::State& state) {
     sort_copies(state, boxes_list(648));
 }
 
+void BM_sort_ground(benchmark::State& state) {
+    sort_copies(state, ground_list());
+}
+void BM_sort_field(benchmark::State& state) {
+    sort_copies(state, field_list());
+}
+
 BENCHMARK(BM_sort_sphere);
 BENCHMARK(BM_sort_boxes);
+BENCHMARK(BM_sort_ground);
+BENCHMARK(BM_sort_field);
 
 }  // namespace

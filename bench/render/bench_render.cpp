@@ -117,11 +117,68 @@ BENCHMARK(BM_polygon_count_large)
     ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMicrosecond);
 
+// What each object costs a frame apart from its polygons: n objects of one small triangle
+// each, one to a point of a 40 x 24 grid over the window, at depths that vary from object
+// to object. Where the objects lie and how they sort chooses the work measured.
+enum class object_case {
+    culled,           // all left of the view: the visibility test, failing
+    faces_away,       // in view, the triangle turned away: the test passed, the vertex reset
+                      // and one back-face test
+    sorted_as_units,  // faces_away, each object sorted as a unit: its list entry, its place
+                      // in the sort and its expansion in the second pass on top
+};
+
+void triangle_objects(int n, object_case c, BENCH_SCENE* scene) {
+    scene->view = viewer_camera();
+    for (int i = 0; i < n; ++i) {
+        const int32_t z = (i * 37) % 500;
+        const int32_t x = (c == object_case::culled ? -40000 : -1050) + (i % 40) * 52;
+        const int32_t y = -840 + (i / 40 % 24) * 70;
+        OBJECT* obj = new_obj(3, 1, "triangle");
+        add_vertex(obj, x, y, z);
+        add_vertex(obj, x + 30, y, z);
+        add_vertex(obj, x, y + 30, z);
+        POLY* p = add_poly(obj, 0x11C0, 3);
+        // Clockwise as the eye sees it: the back of the triangle.
+        for (const int16_t k : {0, 2, 1}) {
+            add_point(obj, p, k);
+        }
+        compute_obj(obj);
+        set_object_sorting(obj, c == object_case::sorted_as_units ? SORT_BY_OBJECT : 0);
+        scene->objects.push_back(obj);
+        add_to_objlist(&scene->list, obj);
+    }
+}
+
+// render() alone (no page to clear or show) over the n objects; ns_per_object is the frame
+// divided by n.
+void BM_per_object(benchmark::State& state, object_case c) {
+    bench_graphics_setup();
+    BENCH_SCENE scene;
+    const int n = static_cast<int>(state.range(0));
+    triangle_objects(n, c, &scene);
+    for (auto _ : state) {
+        render(&scene.list, &scene.view);
+    }
+    state.counters["polys"] = npols;
+    state.counters["ns_per_object"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    free_scene(&scene);
+}
+BENCHMARK_CAPTURE(BM_per_object, culled, object_case::culled)->Arg(60)->Arg(960);
+BENCHMARK_CAPTURE(BM_per_object, faces_away, object_case::faces_away)->Arg(60)->Arg(960);
+BENCHMARK_CAPTURE(BM_per_object, sorted_as_units, object_case::sorted_as_units)->Arg(60)->Arg(960);
+
 BENCHMARK_CAPTURE(BM_frame, cube1, "cube1.plg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_frame, cubes, "cubes.plg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_frame, sphere, "sphere.plg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_frame, big, "big.plg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_frame, ground, "ground.plg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_frame, field, "field.plg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_geometry_only, cubes, "cubes.plg")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_geometry_only, sphere, "sphere.plg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_geometry_only, ground, "ground.plg")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_geometry_only, field, "field.plg")->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -229,54 +229,6 @@ class solid_writer {
         }
     }
 
-    // The n rows of a band between two edges in row form (below), from their rows on: what
-    // solid() would paint for each row, n no more than the spans left to hold. Both edges
-    // are stepped past the band.
-    [[gnu::always_inline]] void sloped_rows(int64_t& l, int64_t& r, int64_t ls, int64_t rs,
-                                            int32_t n) {
-        int64_t lrow = l;
-        int64_t rrow = r;
-        vmem_span* at = next_;
-        for (; n > 0; --n) {
-            const int64_t bl = lrow >> row_shift;
-            const int64_t br = rrow >> row_shift;
-            if (bl <= br) {
-                const uint16_t masks = edge_mask_pairs[static_cast<size_t>(((lrow >> 14) & 0x0C) |
-                                                                           ((rrow >> 16) & 3))];
-                *at++ = vmem_span{static_cast<uint16_t>(bl), static_cast<uint16_t>(br),
-                                  static_cast<uint8_t>(masks), static_cast<uint8_t>(masks >> 8)};
-            }
-            lrow += ls;
-            rrow += rs;
-        }
-        next_ = at;
-        l = lrow;
-        r = rrow;
-    }
-
-    // As sloped_rows for two upright edges: the same span on each of the n rows.
-    [[gnu::always_inline]] void upright_rows(int64_t& l, int64_t& r, int32_t n) {
-        const int64_t bl = l >> row_shift;
-        const int64_t br = r >> row_shift;
-        const uint16_t masks =
-            edge_mask_pairs[static_cast<size_t>(((l >> 14) & 0x0C) | ((r >> 16) & 3))];
-        l += row_step * n;
-        r += row_step * n;
-        if (bl > br) {
-            return;
-        }
-        auto first = static_cast<uint16_t>(bl);
-        auto last = static_cast<uint16_t>(br);
-        vmem_span* at = next_;
-        for (; n > 0; --n) {
-            *at++ = vmem_span{first, last, static_cast<uint8_t>(masks),
-                              static_cast<uint8_t>(masks >> 8)};
-            first = static_cast<uint16_t>(first + row_bytes);
-            last = static_cast<uint16_t>(last + row_bytes);
-        }
-        next_ = at;
-    }
-
     void flush() {
         if (next_ != held_spans.data()) {
             vmem_write_spans(held_spans.data(), static_cast<uint32_t>(next_ - held_spans.data()),

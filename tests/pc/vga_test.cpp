@@ -433,6 +433,60 @@ TEST_P(VgaBatchTest, RandomSpansEqualTheirPortAndMemoryWrites) {
     }
 }
 
+// The spans that a band's rows stand for, by the rule of the row form.
+std::vector<vmem_span> band_spans(const std::vector<vmem_band>& bands) {
+    std::vector<vmem_span> out;
+    for (const vmem_band& b : bands) {
+        for (int32_t k = 0; k < b.rows; ++k) {
+            const int64_t l = b.left + k * b.left_step;
+            const int64_t r = b.right + k * b.right_step;
+            if ((l >> 18) > (r >> 18)) {
+                continue;
+            }
+            const int lp = static_cast<int>((l >> 16) & 3);
+            const int rp = static_cast<int>((r >> 16) & 3);
+            out.push_back(vmem_span{static_cast<uint16_t>(l >> 18), static_cast<uint16_t>(r >> 18),
+                                    static_cast<uint8_t>((0x0F << lp) & 0x0F),
+                                    static_cast<uint8_t>(0x0F >> (3 - rp))});
+        }
+    }
+    return out;
+}
+
+// Random bands as a polygon's: edges that slope either way, cross (rows with no span), run
+// from one byte to whole rows and past, start anywhere (near the end of memory too, so
+// that rows wrap) and bands of no rows; other sequencer indexes now and then. Written by
+// vmem_write_bands they leave what vmem_write_spans of their spans leaves.
+TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
+    std::mt19937 rng(4321);
+    constexpr int64_t row_step = int64_t{80} << 18;
+    for (int round = 0; round < 48; ++round) {
+        std::vector<vmem_band> bands(1 + rng() % 6);
+        for (vmem_band& b : bands) {
+            const int64_t start = round % 5 == 4 ? 0xFFFF - rng() % 400 : rng() % 64000;
+            const int64_t width = rng() % 4 == 0 ? rng() % 1400 : rng() % 70;
+            b.left = (start << 18) + static_cast<int64_t>(rng() % 262144);
+            b.right = b.left + (width << 16) - static_cast<int64_t>(rng() % 65536);
+            b.left_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
+            b.right_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
+            b.rows = static_cast<int32_t>(rng() % 9 == 0 ? 0 : rng() % 40);
+        }
+        const std::vector<vmem_span> list = band_spans(bands);
+        const auto index = static_cast<uint8_t>(round % 7 == 6 ? 0x07 : 2);
+        const auto value = static_cast<uint8_t>(rng());
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), value);
+        const std::vector<uint32_t> expected = snapshot();
+        const std::vector<uint8_t> expected_sequencer = sequencer();
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_bands(bands.data(), static_cast<uint32_t>(bands.size()), value);
+        ASSERT_EQ(snapshot(), expected) << "round " << round;
+        ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Batches, VgaBatchTest,
                          ::testing::Values(batch_case{"latched_all_planes", false, 0x0F, 0x00},
                                            batch_case{"latched_some_planes", false, 0x06, 0x00},

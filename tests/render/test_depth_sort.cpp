@@ -173,4 +173,30 @@ TEST(DepthSort, ExtremeKeys) {
     }
 }
 
+// Lists in order or in the reverse order (a ground seen row after row gives them), with
+// runs of equal keys, the extreme keys among them, and lengths on both sides of where the
+// sort changes its way of scanning: the same permutation all the same.
+TEST(DepthSort, OrderedListsWithRunsAndExtremeKeys) {
+    const int32_t values[] = {std::numeric_limits<int32_t>::min(), -5, -1, 0, 3, 70000,
+                              std::numeric_limits<int32_t>::max()};
+    std::mt19937 rng(3);
+    for (int n : {47, 48, 49, 50, 64, 200, 980, 4095, 4096, 4097}) {
+        for (const bool falling : {false, true}) {
+            for (const int run : {1, 3, 32, 500}) {
+                std::vector<int32_t> keys(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    const int v = (i / run) * 7 / ((n + run - 1) / run);
+                    keys[static_cast<size_t>(i)] = values[falling ? 6 - v : v];
+                }
+                // Now and then a key out of its place.
+                if (n > 100) {
+                    keys[rng() % static_cast<uint32_t>(n)] = values[rng() % 7];
+                }
+                ASSERT_TRUE(same_permutation(keys))
+                    << "n " << n << (falling ? ", falling" : ", rising") << ", runs of " << run;
+            }
+        }
+    }
+}
+
 }  // namespace
