@@ -42,6 +42,16 @@
     ended: null,
     running: false,
     hasOrientation: false,
+    // Hooks for the page's modes (the viewer, the headset): functions called with
+    // (rgba, width, height) after each picture is drawn; the elements; the layout, which
+    // a mode may take over with layoutMode(stageWidth, stageHeight) -> {x, y, w, h} in
+    // CSS px (null: the page's own); and the page's control buttons.
+    onDraw: [],
+    stage: stage,
+    canvas: canvas,
+    layoutMode: null,
+    layout: null,
+    addButton: null,
   };
   window.hv = hv;
 
@@ -55,6 +65,14 @@
   function layout() {
     const w = stage.clientWidth;
     const h = stage.clientHeight;
+    const mode = typeof hv.layoutMode === 'function' ? hv.layoutMode(w, h) : null;
+    if (mode) {
+      canvas.style.width = mode.w + 'px';
+      canvas.style.height = mode.h + 'px';
+      canvas.style.left = mode.x + 'px';
+      canvas.style.top = mode.y + 'px';
+      return;
+    }
     let cw = w;
     let ch = Math.floor((w * 3) / 4);
     if (ch > h) {
@@ -66,8 +84,23 @@
     canvas.style.left = Math.floor((w - cw) / 2) + 'px';
     canvas.style.top = Math.floor((h - ch) / 2) + 'px';
   }
+  hv.layout = layout;
   window.addEventListener('resize', layout);
   layout();
+
+  // A control button of the page (its own, or a mode's), named for screen readers.
+  const controls = document.getElementById('controls');
+  hv.addButton = function (id, label, onClick) {
+    const b = document.createElement('button');
+    b.id = id;
+    b.type = 'button';
+    b.className = 'control';
+    b.textContent = label;
+    b.setAttribute('aria-label', label);
+    b.addEventListener('click', onClick);
+    controls.append(b);
+    return b;
+  };
 
   // The console: the bytes the program writes, decoded as UTF-8 and shown in batches, so
   // that its cost follows the text shown and not the number of writes. Each line of each
@@ -212,6 +245,9 @@
       }
       image.data.set(pixels);
       ctx.putImageData(image, 0, 0);
+      for (const f of hv.onDraw) {
+        f(pixels, width, height);
+      }
       const n = hv.frames++;
       if (hv.keep === 'all' || hv.keep === 'last') {
         const back = ctx.getImageData(0, 0, width, height);
