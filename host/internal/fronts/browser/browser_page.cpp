@@ -14,6 +14,10 @@ EM_JS(void, js_draw, (const void* rgba, int width, int height), {
     if (Module.hvPage) { Module.hvPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); }
 });
 
+EM_JS(int, js_paused, (), {
+    return Module.hvPage && Module.hvPage.paused ? 1 : 0;
+});
+
 EM_JS(int, js_has_orientation, (), {
     return Module.hvPage && Module.hvPage.hasOrientation ? 1 : 0;
 });
@@ -29,6 +33,10 @@ void page_draw(const uint32_t* rgba, int width, int height) {
 
 bool page_has_orientation() {
     return js_has_orientation() != 0;
+}
+
+bool page_paused() {
+    return js_paused() != 0;
 }
 
 double page_now_ms() {
