@@ -133,6 +133,7 @@ struct page_input final : input_backend {
     bool has_script = false;
     uint64_t seen_presents = 0;
     bool in_pump = false;
+    bool waiting_for_key = false;
 
     void pump(pump_reason reason) override {
         if (in_pump) {
@@ -154,6 +155,12 @@ struct page_input final : input_backend {
                 pc_push_key(step->key);
                 break;
             }
+        }
+        // The page shows that the program waits for a key (gloveview's last picture).
+        const bool waits_for_key = reason == pump_reason::key_wait;
+        if (waits_for_key != waiting_for_key) {
+            waiting_for_key = waits_for_key;
+            page_waiting_for_key(waits_for_key);
         }
         idle_if_spinning(reason);
         if (page_now_ms() - last_turn_ms >= turn_every_ms) {
@@ -335,6 +342,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_wheel(int notches) {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_modifiers(int shift, int ctrl) {
     pointer_set_modifiers(shift != 0, ctrl != 0);
+}
+
+// Called by the page once the orientation sensor is given (iOS asks first): the sensor
+// is the head tracker from now on, its first reading the rest.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_use_orientation() {
+    if (orientation == nullptr) {
+        orientation = new orientation_tracker;
+        pc_set_tracker(orientation);
+    }
 }
 
 // Called by the page's touch buttons: types one character as on a US keyboard.
