@@ -510,6 +510,7 @@
     hv.paused = document.hidden && hv.running;
     page.paused = hv.paused;
     if (hv.paused) {
+      letSleep();  // as the browser would: asked for again when shown
       status.textContent = 'paused while the page is hidden';
     } else if (hv.running) {
       status.textContent = 'running';
@@ -619,6 +620,9 @@
     if (script !== null) {
       script.remove();
     }
+    // The program's script declares this without a value, so that loading it again
+    // would keep the earlier run's and never start.
+    window.calledRun = undefined;
     if (again !== null) {
       again.hidden = true;
     }
