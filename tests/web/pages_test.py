@@ -339,7 +339,7 @@ class Pages(unittest.TestCase):
                                  'glove=mouse' in query)
         b.open(self.base + 'index.html')
         self.assertEqual(b.evaluate(
-            'Array.from(document.querySelectorAll("li > a:first-child")).filter(function (e) {'
+            'Array.from(document.querySelectorAll("a")).filter(function (e) {'
             ' return e.getBoundingClientRect().height < 44; }).length'), 0)
         self.assertEqual(b.evaluate(
             'fetch(document.querySelector("link[rel=icon]").href).then(function (r) {'
