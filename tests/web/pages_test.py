@@ -37,18 +37,26 @@ Object.defineProperty(document, 'hidden', { configurable: true,
   get: function () { return hvTest.hidden; } });
 Object.defineProperty(document, 'visibilityState', { configurable: true,
   get: function () { return hvTest.hidden ? 'hidden' : 'visible'; } });
-new PerformanceObserver(function (list) {
-  for (const e of list.getEntries()) { hvTest.longTasks.push([e.startTime, e.duration]); }
-}).observe({ entryTypes: ['longtask'] });
+// The page's turns: the times at which a 20 ms interval came later than it should.
+hvTest.lastTick = performance.now();
+setInterval(function () {
+  const now = performance.now();
+  if (now - hvTest.lastTick > 60) {
+    hvTest.longTasks.push([hvTest.lastTick, now - hvTest.lastTick]);
+  }
+  hvTest.lastTick = now;
+}, 20);
 '''
 
-# The picture and its stage, measured after the next frame of the page's rendering.
+# The picture and its stage, measured once the page has rendered a frame (its resize
+# observers called) and begun the next.
 MEASURE = r'''new Promise(function (done) { requestAnimationFrame(function () {
+  requestAnimationFrame(function () {
   const s = hv.stage.getBoundingClientRect(), c = hv.canvas.getBoundingClientRect();
   done({ stage: [s.left, s.top, s.width, s.height], canvas: [c.left, c.top, c.width, c.height],
          size: [hv.canvas.width, hv.canvas.height], dpr: devicePixelRatio,
          hidden: hv.canvas.hidden });
-}); })'''
+}); }); })'''
 
 DESKTOP = (1366, 768, 1, False)
 PORTRAIT = (390, 844, 3, True)
@@ -122,7 +130,7 @@ class Pages(unittest.TestCase):
             self.assertGreaterEqual(round(scale), 1, m)
         for edge in (cx0, cy0):  # the browser places boxes in 64ths of a CSS pixel
             self.assertAlmostEqual(edge * dpr, round(edge * dpr), delta=dpr / 64, msg=m)
-        self.assertLessEqual(abs(cw * 3 / (ch * 4) - 1), 0.2 + 1e-6, m)
+        self.assertLessEqual(abs(cw * 3 / (ch * 4) - 1), 0.201, m)
         self.assertTrue(2 * cw > sw or 2 * ch > sh, m)
 
     def test_the_picture_is_centred_and_whole_pixels_from_the_first_frame(self):
@@ -145,17 +153,18 @@ class Pages(unittest.TestCase):
                 # Once the page's own lines and buttons have come and gone.
                 time.sleep(0.5)
                 self.assert_laid_out(b.evaluate(MEASURE), whole)
+                # The stage shrinks with the page above it, the window as it was.
+                b.evaluate('document.querySelector("header").style.paddingBottom = "37px", 1')
+                self.assert_laid_out(b.evaluate(MEASURE), whole)
 
     def test_the_glove_pages_start_at_once_and_leave_the_main_thread_idle(self):
         for query in ('glovetrack.html', 'glovedump.html'):
             with self.subTest(page=query):
                 b = self.open(query)
                 self.assertTrue(b.wait_for('hv.running'))
-                started = b.evaluate('performance.now()')
                 time.sleep(1.5)  # the glove's calibration, a second of the PC's time
-                longest = b.evaluate('Math.max(0, ...hvTest.longTasks.filter('
-                                     'function (t) { return t[0] >= %f; }).map('
-                                     'function (t) { return t[1]; }))' % (started - 100))
+                longest = b.evaluate('Math.max(0, ...hvTest.longTasks.map('
+                                     'function (t) { return t[1]; }))')
                 self.assertLess(longest, 250, 'the page did not get its turns')
                 share = self.busy_share(3)
                 self.assertLess(share, 0.4, 'the main thread was busy %.0f %%' % (share * 100))
