@@ -530,6 +530,11 @@
     hv.running = false;
     hv.paused = false;
     hv.ended = text;
+    // The keyboard is the page's again (Tab moves between its controls), also after a
+    // program stopped by an error, which keeps its handlers.
+    if (window.JSEvents && typeof JSEvents.removeAllEventListeners === 'function') {
+      JSEvents.removeAllEventListeners();
+    }
     flushConsole(true);
     waitingForKey(false);
     letSleep();
