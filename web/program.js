@@ -652,7 +652,7 @@
     showScreen();
     showMessage('loading ' + program + ' ...');
     status.textContent = 'loading ' + program + ' ...';
-    load(programArgs());
+    load(hv.args);  // as the first time, a mode's options among them
   }
   hv.restart = restart;
 

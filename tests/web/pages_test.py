@@ -1,6 +1,7 @@
 """The program pages as a person meets them, in headless Chromium at desktop and phone sizes.
 
-Usage: pages_test.py SITE_DIR [unittest arguments]
+Usage: pages_test.py SITE_DIR NATIVE_BUILD_DIR DATA_DIR [unittest arguments]
+(the native programs and their data are not needed here: the pages are judged alone)
 
 The picture's place and scale, the glove pages' idle main thread, the page's controls
 (full screen, wake lock, pause while hidden, start again, the tilt sensor), the programs'
@@ -358,10 +359,10 @@ class Pages(unittest.TestCase):
 
 def main():
     global SITE
-    if len(sys.argv) < 2:
+    if len(sys.argv) < 4:
         sys.exit(__doc__)
     SITE = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:], verbosity=2)
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
 
 
 if __name__ == '__main__':
