@@ -167,7 +167,7 @@ class Pages(unittest.TestCase):
                 longest = b.evaluate('Math.max(0, ...hvTest.longTasks.map('
                                      'function (t) { return t[1]; }))')
                 self.assertLess(longest, 250, 'the page did not get its turns')
-                share = self.busy_share(3)
+                share = self.busy_share(2)
                 self.assertLess(share, 0.4, 'the main thread was busy %.0f %%' % (share * 100))
                 self.assertTrue(b.evaluate('hv.running'))
 
@@ -347,7 +347,9 @@ class Pages(unittest.TestCase):
                                                    '.textContent'))
                 self.assertEqual(b.evaluate('document.getElementById("mouse-glove") !== null'),
                                  'glove=mouse' in query)
-        b.open(self.base + 'index.html')
+        b.call('Page.navigate', url=self.base + 'index.html')  # a page without a program
+        self.assertTrue(b.wait_for('document.readyState === "complete" && '
+                                   'document.body.classList.contains("index")'))
         self.assertEqual(b.evaluate(
             'Array.from(document.querySelectorAll("a")).filter(function (e) {'
             ' return e.getBoundingClientRect().height < 44; }).length'), 0)
