@@ -108,6 +108,11 @@ serial_backend& pc_serial();
 /// Attaches the yield backend, stopping the timer thread (nullptr: none, the timer thread
 /// raises the interrupts); see yield_backend.
 void pc_set_yield(yield_backend* backend);
+/// With a yield backend: real nanoseconds until the timer interrupt that the yields raise
+/// next falls due (0 when one is due already), or -1 when the timer raises none (no yield
+/// backend, the counter stopped or its one shot spent). A host whose program only polls
+/// can sleep this long without delaying an interrupt.
+int64_t pc_timer_due_in_ns();
 
 /// \name Called by the host
 /// Called by the host (any thread).

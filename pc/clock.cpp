@@ -1,6 +1,7 @@
 // The PC's clock: real monotonic time scaled by the time scale, the millisecond delay and
 // the busy-wait.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 
@@ -37,10 +38,23 @@ int64_t pc_at(const clock_state& c, int64_t real) {
 
 }  // namespace
 
+namespace {
+// The clock of a host without threads may run ahead of the steady clock by its
+// busy-waits; it stands still until the steady clock catches up.
+std::atomic<int64_t> ahead_until{0};
+}  // namespace
+
 int64_t real_now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    const int64_t steady = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                               std::chrono::steady_clock::now().time_since_epoch())
+                               .count();
+    return std::max(steady, ahead_until.load(std::memory_order_relaxed));
+}
+
+void move_clock_to(int64_t real_ns) {
+    if (real_ns > ahead_until.load(std::memory_order_relaxed)) {
+        ahead_until.store(real_ns, std::memory_order_relaxed);
+    }
 }
 
 int64_t now_ns() {
@@ -103,6 +117,18 @@ void pc_busy_wait_ns(int64_t ns) {
     constexpr int64_t longest = int64_t{1} << 60;  // 36 years: no overflow below
     // The deadline is taken once, so that the wait reads only the real clock.
     const int64_t until = pc_internal::real_ns_at(pc_internal::now_ns() + std::min(ns, longest));
+    if (pc_internal::yield_host() != nullptr) {
+        // No other thread can act during the wait, so nothing is lost by not spinning: a
+        // long wait outside a handler (a calibration, a poll delay) is given to the host's
+        // event loop, and the rest moves the clock on (a browser's clock is too coarse to
+        // time the microseconds of a bit on the glove's wire anyway).
+        const int64_t left = until - pc_internal::real_now_ns();
+        if (left >= 2000000 && !pc_internal::in_interrupt()) {
+            pc_internal::idle_wait_ns(left);
+        }
+        pc_internal::move_clock_to(until);
+        return;
+    }
     while (pc_internal::real_now_ns() < until) {
     }
 }

@@ -2,6 +2,7 @@
 // vector table, the interrupt controller's in-service bit and end-of-interrupt, the BIOS
 // time-of-day handler, and the timer thread that raises interrupt 8 (or, for a host
 // without threads, the same interrupts raised at the program's yields).
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -412,6 +413,26 @@ void pc_set_yield(yield_backend* backend) {
     }
     pc_internal::ys() = pc_internal::yield_schedule{};
     pc_internal::yield_ptr.store(backend, std::memory_order_release);
+}
+
+int64_t pc_timer_due_in_ns() {
+    if (pc_internal::yield_host() == nullptr) {
+        return -1;
+    }
+    const pc_internal::yield_schedule& y = pc_internal::ys();
+    pc_internal::pit_schedule sched = pc_internal::pit_channel0();
+    uint64_t k = 1;
+    if (sched.generation == y.generation) {
+        sched = y.sched;
+        k = y.k;
+    }
+    const bool periodic = sched.mode == 2 || sched.mode == 3;
+    const bool one_shot_left = (sched.mode == 0 || sched.mode == 4) && k == 1;
+    if (!sched.counting || (!periodic && !one_shot_left)) {
+        return -1;
+    }
+    const int64_t due = pc_internal::real_ns_at(pc_internal::interrupt_time(sched, k));
+    return std::max<int64_t>(due - pc_internal::real_now_ns(), 0);
 }
 
 void pc_timer_stop() {

@@ -36,6 +36,9 @@ int64_t now_ns();
 // Real monotonic nanoseconds at which the PC clock reaches `pc_ns` (at the current scale).
 int64_t real_ns_at(int64_t pc_ns);
 int64_t real_now_ns();
+// Moves the real clock that the PC reads on to real_ns at least (a host without threads
+// passing a busy-wait); it stands still until the steady clock gets there.
+void move_clock_to(int64_t real_ns);
 double time_scale();
 
 // ---- Timer and interrupts (timer.cpp, pit.cpp) ----------------------------------------

@@ -167,8 +167,49 @@ TEST_F(YieldTimerTest, WaitingForAKeyWaitsThroughTheHost) {
     EXPECT_EQ(host.waits, 2);
 }
 
+TEST_F(YieldTimerTest, BusyWaitsGiveTheirTimeToTheHostOrMoveTheClockOn) {
+    using std::chrono::steady_clock;
+    // A one shot of the full count: due 54.9 ms after the load.
+    outp(0x43, 0x30);
+    outp(0x40, 0x00);
+    outp(0x40, 0x00);
+    const int64_t due = pc_timer_due_in_ns();
+    EXPECT_GT(due, 50'000'000);
+    EXPECT_LE(due, 55'000'000);
+
+    // A short wait spins nothing: the clock moves on, and the interrupt comes nearer by
+    // as much.
+    auto start = steady_clock::now();
+    pc_busy_wait_ns(1'500'000);
+    EXPECT_LT(steady_clock::now() - start, std::chrono::microseconds(1000));
+    EXPECT_EQ(host.waits, 0);
+    EXPECT_LE(pc_timer_due_in_ns(), due - 1'500'000);
+
+    // A long one is the host's time.
+    start = steady_clock::now();
+    pc_busy_wait_ns(30'000'000);
+    EXPECT_GE(steady_clock::now() - start, std::chrono::milliseconds(30));
+    EXPECT_EQ(host.waits, 1);
+    EXPECT_GE(host.waited_ns, 28'000'000);
+
+    // Inside a handler even a long one passes at once, never through the host.
+    set_vector(8, [] {
+        ++handler_calls;
+        pc_busy_wait_ns(20'000'000);
+        outp(0x20, 0x20);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    start = steady_clock::now();
+    (void)bios_key_ready();
+    EXPECT_EQ(handler_calls, 1);
+    EXPECT_LT(steady_clock::now() - start, std::chrono::milliseconds(10));
+    EXPECT_EQ(host.waits, 1);
+    EXPECT_EQ(pc_timer_due_in_ns(), -1);  // the one shot is spent
+}
+
 TEST_F(YieldTimerTest, DetachingGivesTheTimerBackToItsThread) {
     pc_set_yield(nullptr);
+    EXPECT_EQ(pc_timer_due_in_ns(), -1);  // the thread's business
     set_vector(8, recording_handler);
     EXPECT_TRUE(pc_timer_running());
     std::this_thread::sleep_for(std::chrono::milliseconds(300));

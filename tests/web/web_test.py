@@ -250,8 +250,10 @@ class GlovePages(PageTest):
     def test_glovedump_prints_its_records_and_ends_on_a_touch_button(self):
         b = self.open_program('glovedump', ['--glove', 'sim', '--time-scale', '4', '--buttons',
                                             '1'])
+        # Each record goes over the last on the third line, as on a terminal.
         self.assertTrue(b.wait_for(
-            'document.getElementById("console").textContent.split("\\n").length > 5'))
+            '/^\\n\\n[^\\n]*[0-9A-F]{2} $/.test('
+            'document.getElementById("console").textContent)'))
         self.assertEqual(b.evaluate('document.querySelectorAll("#buttons button").length'), 1)
         b.evaluate('document.querySelector("#buttons button").click(), true')
         self.assertTrue(b.wait_for('hv.ended !== null'))

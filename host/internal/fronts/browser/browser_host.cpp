@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,7 +65,42 @@ void give_turn(int ms) {
     if (!xr_take_turn(ms)) {
         emscripten_sleep(static_cast<unsigned>(ms));
     }
+    while (page_paused()) {
+        emscripten_sleep(100);  // hidden: the program holds still until shown again
+    }
     last_turn_ms = page_now_ms();
+}
+
+// A program that polls the keyboard again and again with nothing drawn in between is
+// waiting (for a key, for the glove's next packet from the timer interrupt): it sleeps
+// until the PC's next timer interrupt falls due, a frame at most, instead of spinning.
+constexpr double poll_gap_ms = 1.0;  // less than this between two polls: spinning
+constexpr int longest_idle_ms = 16;
+
+struct poll_watch {
+    double last_poll_ms = -1e9;
+    uint64_t presents_seen = 0;
+};
+poll_watch polls;
+
+void idle_if_spinning(pump_reason reason) {
+    if (reason != pump_reason::key_poll) {
+        return;
+    }
+    const double now = page_now_ms();
+
+    const bool drawn = presents != polls.presents_seen;
+    polls.presents_seen = presents;
+    const bool spinning = !drawn && now - polls.last_poll_ms < poll_gap_ms;
+    if (spinning) {
+        const int64_t due_ns = pc_timer_due_in_ns();
+        int ms = longest_idle_ms;
+        if (due_ns >= 0) {
+            ms = static_cast<int>(std::min<int64_t>((due_ns + 999999) / 1000000, longest_idle_ms));
+        }
+        give_turn(std::max(ms, 1));
+    }
+    polls.last_poll_ms = page_now_ms();
 }
 
 struct canvas_display final : display_backend {
@@ -107,6 +143,7 @@ struct page_input final : input_backend {
     bool has_script = false;
     uint64_t seen_presents = 0;
     bool in_pump = false;
+    bool waiting_for_key = false;
 
     void pump(pump_reason reason) override {
         if (in_pump) {
@@ -129,6 +166,13 @@ struct page_input final : input_backend {
                 break;
             }
         }
+        // The page shows that the program waits for a key (gloveview's last picture).
+        const bool waits_for_key = reason == pump_reason::key_wait;
+        if (waits_for_key != waiting_for_key) {
+            waiting_for_key = waits_for_key;
+            page_waiting_for_key(waits_for_key);
+        }
+        idle_if_spinning(reason);
         if (page_now_ms() - last_turn_ms >= turn_every_ms) {
             give_turn(0);
         }
@@ -324,6 +368,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void hv_pointer_modifiers(int shift, int ctrl) {
 extern "C" EMSCRIPTEN_KEEPALIVE void hv_recentre() {
     if (orientation != nullptr) {
         orientation->have_rest = false;
+    }
+}
+
+// Called by the page once the orientation sensor is given (iOS asks first): the sensor
+// is the head tracker from now on, its first reading the rest.
+extern "C" EMSCRIPTEN_KEEPALIVE void hv_use_orientation() {
+    if (orientation == nullptr) {
+        orientation = new orientation_tracker;
+        pc_set_tracker(watch_tracker(xr_tracker(orientation)));
     }
 }
 

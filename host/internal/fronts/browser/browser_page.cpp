@@ -14,6 +14,14 @@ EM_JS(void, js_draw, (const void* rgba, int width, int height), {
     if (Module.hvPage) { Module.hvPage.draw(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); }
 });
 
+EM_JS(void, js_waiting_for_key, (int waiting), {
+    if (Module.hvPage && Module.hvPage.waitingForKey) { Module.hvPage.waitingForKey(waiting !== 0); }
+});
+
+EM_JS(int, js_paused, (), {
+    return Module.hvPage && Module.hvPage.paused ? 1 : 0;
+});
+
 EM_JS(int, js_has_orientation, (), {
     return Module.hvPage && Module.hvPage.hasOrientation ? 1 : 0;
 });
@@ -29,6 +37,14 @@ void page_draw(const uint32_t* rgba, int width, int height) {
 
 bool page_has_orientation() {
     return js_has_orientation() != 0;
+}
+
+void page_waiting_for_key(bool waiting) {
+    js_waiting_for_key(waiting ? 1 : 0);
+}
+
+bool page_paused() {
+    return js_paused() != 0;
 }
 
 double page_now_ms() {

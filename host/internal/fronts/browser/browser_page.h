@@ -14,6 +14,10 @@ void page_set_mode(int width, int height);
 void page_draw(const uint32_t* rgba, int width, int height);
 // True when the page saw the device's orientation sensor before the program started.
 bool page_has_orientation();
+// The program started (true) or stopped (false) waiting for a key.
+void page_waiting_for_key(bool waiting);
+// True while the page asks the program to hold still (the tab is hidden).
+bool page_paused();
 // Milliseconds of the page's monotonic clock.
 double page_now_ms();
 
