@@ -567,6 +567,7 @@
     return {
       arguments: args,
       hvPage: thisPage,
+      hvXr: hv.xr || null,  // the headset's presenter (web/xr.js), where there is one
       preRun: [
         function () {
           const streams = [outStream, errStream];

@@ -24,7 +24,10 @@
     views: null,  // the eye views last handed over: per eye position, orientation, projection
   };
   hv.xr = xr;
-  window.Module.hvXr = xr;
+  // The module of a program already loading takes it now; later ones at their start.
+  if (window.Module) {
+    window.Module.hvXr = xr;
+  }
 
   let session = null;
   let space = null;
