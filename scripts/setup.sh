@@ -31,7 +31,10 @@ settings=()
 if [ "$tests" = 1 ]; then
   # lintian checks the Debian package; man-db and bsdextrautils (col) render the manual pages.
   packages+=(libgtest-dev libbenchmark-dev clang libx11-dev xvfb xdotool python3-pil emscripten
-             chromium python3-websocket lintian man-db bsdextrautils doxygen npm)
+             chromium python3-websocket lintian man-db bsdextrautils doxygen)
+  # npm installs the headset tests' runtime; a machine whose Node.js comes with its own
+  # npm (not Debian's, which conflicts with it) keeps that one.
+  command -v npm >/dev/null 2>&1 || packages+=(npm)
   settings=(-DBUILD_TESTING=ON -DBUILD_BENCHMARKS=ON)
 elif [ ! -f "$build/CMakeCache.txt" ]; then
   settings=(-DBUILD_TESTING=OFF)
