@@ -7,8 +7,6 @@
 //
 //   build/examples/stereo_view --glasses anaglyph [host options]
 //   e.g. --display headless --tracker sweep --snapshots DIR --keys "{wait 9000}qy"
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -122,16 +120,7 @@ constexpr const char* stereo_view_help =
 int main(int argc, char** argv) {
     host_init(argc, argv, "stereo_view", stereo_view_help);
     // The hand here (or in --data DIR), else the installed model, else the source tree's.
-    const std::string installed = host_model_dir();
-    bool found = access("hand.fig", R_OK) == 0;
-    for (const char* dir : {installed.c_str(), DATA_DIR}) {
-        if (!found && chdir(dir) == 0) {
-            found = access("hand.fig", R_OK) == 0;
-        }
-    }
-    if (!found) {
-        std::fprintf(stderr, "stereo_view: cannot find hand.fig (here, in %s or in %s)\n",
-                     installed.c_str(), DATA_DIR);
+    if (!enter_hand_folder("stereo_view", DATA_DIR)) {
         return 1;
     }
     viewer_ops.key = stereo_key;

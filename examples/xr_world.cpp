@@ -14,8 +14,6 @@
 //
 //   build/examples/xr_world --display headless --snapshots DIR --tracker fixed:128,128
 //                           --eye-poses poses.txt
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -279,16 +277,7 @@ int main(int argc, char** argv) {
     argc = static_cast<int>(args.size()) - 1;
     argv = args.data();
     host_init(argc, argv, "xr_world", xr_world_help);
-    const std::string installed = host_model_dir();
-    bool found = access("hand.fig", R_OK) == 0;
-    for (const char* dir : {installed.c_str(), DATA_DIR}) {
-        if (!found && chdir(dir) == 0) {
-            found = access("hand.fig", R_OK) == 0;
-        }
-    }
-    if (!found) {
-        std::fprintf(stderr, "xr_world: cannot find hand.fig (here, in %s or in %s)\n",
-                     installed.c_str(), DATA_DIR);
+    if (!enter_hand_folder("xr_world", DATA_DIR)) {
         return 1;
     }
     viewer_ops.key = xr_key;

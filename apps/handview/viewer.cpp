@@ -2,6 +2,8 @@
 // key commands, the frame cycle and the exit handler.
 #include "apps/handview/viewer.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -284,6 +286,21 @@ int viewer_main(int argc, char** argv) {
     main_loop();
     delete_segment(hand_segment, nullptr);
     return 0;
+}
+
+bool enter_hand_folder(const char* program, const char* fallback_dir) {
+    const std::string installed = host_model_dir();
+    bool found = access("hand.fig", R_OK) == 0;
+    for (const char* dir : {installed.c_str(), fallback_dir}) {
+        if (!found && chdir(dir) == 0) {
+            found = access("hand.fig", R_OK) == 0;
+        }
+    }
+    if (!found) {
+        std::fprintf(stderr, "%s: cannot find hand.fig (here, in %s or in %s)\n", program,
+                     installed.c_str(), fallback_dir);
+    }
+    return found;
 }
 
 }  // namespace handview

@@ -51,4 +51,9 @@ struct viewer_operations {
 };
 extern viewer_operations viewer_ops;
 
+// For the viewers built on this one: goes to the folder of hand.fig, looked for here (the
+// current folder, or --data's), then in the installed model's folder, then in
+// `fallback_dir`. False, after one line on standard error naming `program`, when none has it.
+bool enter_hand_folder(const char* program, const char* fallback_dir);
+
 }  // namespace handview
