@@ -153,7 +153,11 @@ class ViewerPage(unittest.TestCase):
         pages = [web_test.read_png(f) for f in native[2:4]]
         self.assertEqual([p[:2] for p in pages], [(320, 200)] * 2)
         self.assertNotEqual(pages[0], pages[1], 'the two eyes see the same')
-        self.assertEqual(self.eye_pictures(), pages)
+        for name, (w, h, shown), (pw, ph, page) in zip(('left', 'right'), self.eye_pictures(),
+                                                       pages):
+            self.assertEqual((w, h), (pw, ph), '%s eye: not its whole page' % name)
+            diff = sum(1 for i in range(0, len(page), 4) if shown[i:i + 4] != page[i:i + 4])
+            self.assertEqual(diff, 0, '%s eye: %d pixels differ from its page' % (name, diff))
 
     def test_the_viewer_button_enters_the_mode(self):
         b = self.open('handview', 'tracker=fixed:128,128&time-scale=20')
