@@ -3,7 +3,8 @@
 // (4:3) and centred under that eye's lens, a divider line between; the phone's
 // orientation turns the view (the browser front), and a tap takes the rest orientation
 // again. handview's picture goes to both eyes; stereo_view asks for side-by-side glasses
-// and each half of its composed picture goes to its own eye.
+// and each eye gets its own whole page from the glasses (the browser front hands them
+// over), not half of the composed picture.
 'use strict';
 
 (function () {
@@ -99,20 +100,54 @@
     divider.style.width = dividerPx + 'px';
   }
 
-  // Each eye's picture from the page's canvas: a composed picture is split down the
-  // middle, any other is shown to both eyes.
+  // Each eye's own page as the glasses last composed it: a copy of its indexes and its
+  // palette (256 RGBA words), or null when the picture is not composed.
+  const eyePages = [null, null];
+  function eyePage(eye, pixels, width, height, palette) {
+    if (pixels === null) {
+      eyePages[eye] = null;
+      return;
+    }
+    let p = eyePages[eye];
+    if (p === null || p.width !== width || p.height !== height) {
+      const bytes = new Uint8Array(1024);
+      p = { pixels: new Uint8Array(width * height), bytes: bytes,
+            palette: new Uint32Array(bytes.buffer), width: width, height: height,
+            image: new ImageData(width, height) };
+      eyePages[eye] = p;
+    }
+    p.pixels.set(pixels);
+    p.bytes.set(palette);
+  }
+
+  function drawPage(c, p) {
+    if (c.width !== p.width || c.height !== p.height) {
+      c.width = p.width;
+      c.height = p.height;
+    }
+    const out = new Uint32Array(p.image.data.buffer);
+    for (let i = 0; i < out.length; ++i) {
+      out[i] = p.palette[p.pixels[i]];
+    }
+    c.getContext('2d').putImageData(p.image, 0, 0);
+  }
+
+  // Each eye's picture: its own page when the glasses composed the picture, else the
+  // page's canvas whole to both eyes.
   function drawEyes() {
+    if (eyePages[0] !== null && eyePages[1] !== null) {
+      eyes.forEach(function (c, i) { drawPage(c, eyePages[i]); });
+      return;
+    }
     const source = hv.canvas;
     const w = source.width;
     const h = source.height;
-    const split = stereo && window.Module && Module.hvComposed === true;
-    const sw = split ? w / 2 : w;
-    eyes.forEach(function (c, i) {
-      if (c.width !== sw || c.height !== h) {
-        c.width = sw;
+    eyes.forEach(function (c) {
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
         c.height = h;
       }
-      c.getContext('2d').drawImage(source, split ? i * sw : 0, 0, sw, h, 0, 0, sw, h);
+      c.getContext('2d').drawImage(source, 0, 0);
     });
   }
 
@@ -123,6 +158,7 @@
     pxPerMm: cssPxPerMm(),
     lenses: [],
     recentred: 0,
+    eyePage: stereo ? eyePage : null,  // called by the browser front before each picture
   };
   hv.viewer = state;
 

@@ -4,9 +4,9 @@ an 844 x 390 phone held in landscape with a touch screen.
 Usage: viewer_test.py SITE_DIR NATIVE_BUILD_DIR DATA_DIR [unittest arguments]
 
 The eyes' pictures are measured from their element boxes and read back from their
-canvases; orientation events are those of a phone worn in a viewer (poses built as
-rotation matrices, turned into the browser's alpha, beta and gamma), and the tracker
-readings are those the program took.
+canvases, stereo_view's compared with the native program's eye pages; orientation events
+are those of a phone worn in a viewer (poses built as rotation matrices, turned into the
+browser's alpha, beta and gamma), and the tracker readings are those the program took.
 """
 
 import base64
@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import page_driver  # noqa: E402
+import web_test  # noqa: E402
 
 SITE = None
 WIDTH, HEIGHT, RATIO = 844, 390, 3
@@ -134,8 +135,8 @@ class ViewerPage(unittest.TestCase):
                 _, w, h, frame = b.frames()[-1]
                 self.assertEqual(self.eye_pictures(), [(w, h, frame)] * 2)
 
-        # stereo_view: side-by-side glasses asked for, each half of the composed picture
-        # to its own eye, shown at 4:3.
+        # stereo_view: side-by-side glasses asked for, and each eye shown its own whole
+        # page, as the native program draws it, at 4:3 (not half of the composed picture).
         b = self.open('stereo_view', 'viewer=1&glasses=anaglyph&tracker=fixed:128,128'
                       '&time-scale=20&capture=last')
         self.assertEqual(b.evaluate('hv.args.slice(hv.args.indexOf("--glasses"), '
@@ -144,14 +145,19 @@ class ViewerPage(unittest.TestCase):
         self.assertTrue(b.wait_for('Module.hvComposed === true && hv.frames > 0'))
         b.settle()
         self.assert_under_the_lenses(63)
-        _, w, h, frame = b.frames()[-1]
-        self.assertEqual((w, h), (320, 200))
-        halves = []
-        for start in (0, w // 2):
-            halves.append(b''.join(frame[(y * w + start) * 4:(y * w + start + w // 2) * 4]
-                                   for y in range(h)))
-        self.assertNotEqual(halves[0], halves[1], 'the two eyes see the same')
-        self.assertEqual(self.eye_pictures(), [(w // 2, h, halves[0]), (w // 2, h, halves[1])])
+        status, _, native = web_test.run_native(
+            'stereo_view', ['--tracker', 'fixed:128,128', '--time-scale', '20', '--keys',
+                            '{wait 100}qy'], web_test.DATA)
+        self.assertEqual(status, 0)
+        # The cleared page twice, then the eyes' pages in turn, left first.
+        pages = [web_test.read_png(f) for f in native[2:4]]
+        self.assertEqual([p[:2] for p in pages], [(320, 200)] * 2)
+        self.assertNotEqual(pages[0], pages[1], 'the two eyes see the same')
+        for name, (w, h, shown), (pw, ph, page) in zip(('left', 'right'), self.eye_pictures(),
+                                                       pages):
+            self.assertEqual((w, h), (pw, ph), '%s eye: not its whole page' % name)
+            diff = sum(1 for i in range(0, len(page), 4) if shown[i:i + 4] != page[i:i + 4])
+            self.assertEqual(diff, 0, '%s eye: %d pixels differ from its page' % (name, diff))
 
     def test_the_viewer_button_enters_the_mode(self):
         b = self.open('handview', 'tracker=fixed:128,128&time-scale=20')
@@ -235,7 +241,7 @@ def main():
     global SITE
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    SITE = os.path.abspath(sys.argv[1])
+    SITE, web_test.NATIVE, web_test.DATA = (os.path.abspath(a) for a in sys.argv[1:4])
     unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
 
 

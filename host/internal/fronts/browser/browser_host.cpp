@@ -117,7 +117,7 @@ struct canvas_display final : display_backend {
         ++presents;
         shown_width = frame.width;
         shown_height = frame.height;
-        page_frame_composed(frame.rgba != nullptr);
+        page_frame_eyes(frame);  // the viewer mode's eye pages
         if (xr_present(frame)) {
             return;  // in the headset
         }

@@ -3,6 +3,12 @@
 
 #include <emscripten.h>
 
+#include <cstdint>
+
+#include "host/internal/fronts/glasses_front.h"
+#include "host/internal/fronts/picture.h"
+#include "host/internal/startup.h"
+
 namespace hvr {
 
 namespace {
@@ -17,6 +23,23 @@ EM_JS(double, js_screen_angle, (), {
 
 EM_JS(void, js_frame_composed, (int composed), {
     Module.hvComposed = composed !== 0;
+});
+
+// Whether the page's viewer mode takes the eyes' pages (stereo_view's page only).
+EM_JS(int, js_wants_eye_pages, (), {
+    var v = window.hv && window.hv.viewer;
+    return v && typeof v.eyePage === 'function' ? 1 : 0;
+});
+
+// eye 0 left, 1 right; no pixels (0): the picture has no eye pages.
+EM_JS(void, js_eye_page, (int eye, const void* pixels, int width, int height, const void* palette), {
+    var v = window.hv.viewer;
+    if (pixels === 0) {
+        v.eyePage(eye, null, 0, 0, null);
+        return;
+    }
+    v.eyePage(eye, HEAPU8.subarray(pixels, pixels + width * height), width, height,
+              HEAPU8.subarray(palette, palette + 1024));
 });
 // clang-format on
 
@@ -34,14 +57,30 @@ struct watched_tracker final : tracker_backend {
 
 watched_tracker* watched = nullptr;
 
+uint32_t eye_palette_rgba[256] = {};
+
 }  // namespace
 
 double page_screen_angle() {
     return js_screen_angle();
 }
 
-void page_frame_composed(bool composed) {
+void page_frame_eyes(const pc_frame& frame) {
+    const bool composed = frame.rgba != nullptr;
     js_frame_composed(composed ? 1 : 0);
+    if (js_wants_eye_pages() == 0) {
+        return;
+    }
+    const glasses_front* g = composed ? host_glasses_front() : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        if (g == nullptr) {
+            js_eye_page(i, nullptr, 0, 0, nullptr);
+            continue;
+        }
+        const eye_picture& e = g->compositor.eyes[i];
+        build_rgba_table(e.palette, 256, eye_palette_rgba);
+        js_eye_page(i, e.pixels.data(), glasses_width, glasses_height, eye_palette_rgba);
+    }
 }
 
 tracker_backend* watch_tracker(tracker_backend* inner) {
