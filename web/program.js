@@ -812,10 +812,12 @@
   // iOS gives the orientation sensor to a page only after asking, and asks only on a tap:
   // the viewers that the tilt turns get a button; once the sensor is given it is the
   // program's head tracker from then on (from the start when the program has not begun).
+  // Desktop browsers that have the same call ask too, but a computer without a touch
+  // screen has no sensor to give: no button there.
   const tiltPrograms = new Set(['handview', 'stereo_view']);
   if (tiltPrograms.has(program) && typeof DeviceOrientationEvent !== 'undefined' &&
       typeof DeviceOrientationEvent.requestPermission === 'function' &&
-      !params.has('tracker')) {
+      navigator.maxTouchPoints > 0 && !params.has('tracker')) {
     const tilt = hv.addButton('tilt', 'use the tilt sensor', function () {
       DeviceOrientationEvent.requestPermission().then(function (answer) {
         if (answer !== 'granted') {

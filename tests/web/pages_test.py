@@ -290,6 +290,12 @@ class Pages(unittest.TestCase):
             'window.DeviceOrientationEvent.requestPermission = function () {'
             ' hvTest.asked = (hvTest.asked || 0) + 1; return Promise.resolve("granted"); };'))
         try:
+            # A computer without a touch screen has no sensor to give.
+            self.screen(*DESKTOP)
+            self.open('handview.html?time-scale=20')
+            self.assertTrue(b.wait_for('hv.running'))
+            self.assertIsNone(b.evaluate('document.getElementById("tilt")'),
+                              'a tilt button on a computer without a touch screen')
             self.screen(*PORTRAIT)
             for query, offered in (('glovetrack.html', False), ('gloveview.html', False),
                                    ('handview.html?tracker=mouse', False),
