@@ -31,26 +31,8 @@ constexpr int32_t widest_separation = 1000;
 
 int32_t separation = start_separation;
 
-// The viewer's camera moved sideways by `offset` world units along its own x axis.
-VIEW eye_view(int32_t offset) {
-    VIEW v = *current_view;
-    MATRIX m;
-    MATRIX inverse;
-    make_matrix(m, longitude, latitude, center_roll, 0, 0, 0);
-    inverse_matrix(m, inverse);
-    int32_t x = offset;
-    int32_t y = 0;
-    int32_t z = 0;
-    matrix_point(inverse, &x, &y, &z);
-    v.ex = wrap_add32(v.ex, x);
-    v.ey = wrap_add32(v.ey, y);
-    v.ez = wrap_add32(v.ez, z);
-    compute_view_factors(&v);
-    return v;
-}
-
 void draw_eye(int16_t page, int32_t offset) {
-    VIEW v = eye_view(offset);
+    VIEW v = sideways_view(offset);
     clear_display(page);
     set_drawpage(page);
     render(objlist, &v);

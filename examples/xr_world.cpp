@@ -109,24 +109,6 @@ VIEW eye_camera(const host_eye_view& e) {
     return v;
 }
 
-// The viewer's camera moved sideways by `offset` world units along its own x axis.
-VIEW side_view(int32_t offset) {
-    VIEW v = *current_view;
-    MATRIX m;
-    MATRIX inverse;
-    make_matrix(m, longitude, latitude, center_roll, 0, 0, 0);
-    inverse_matrix(m, inverse);
-    int32_t x = offset;
-    int32_t y = 0;
-    int32_t z = 0;
-    matrix_point(inverse, &x, &y, &z);
-    v.ex = wrap_add32(v.ex, x);
-    v.ey = wrap_add32(v.ey, y);
-    v.ez = wrap_add32(v.ez, z);
-    compute_view_factors(&v);
-    return v;
-}
-
 void draw_page(int16_t page, VIEW* v) {
     clear_display(page);
     set_drawpage(page);
@@ -164,8 +146,8 @@ void xr_display() {
         }
     } else {
         have_base = false;
-        VIEW left = side_view(-separation / 2);
-        VIEW right = side_view(separation - separation / 2);
+        VIEW left = sideways_view(-separation / 2);
+        VIEW right = sideways_view(separation - separation / 2);
         draw_page(pair, &left);
         draw_page(static_cast<int16_t>(pair + 1), &right);
     }

@@ -288,6 +288,23 @@ int viewer_main(int argc, char** argv) {
     return 0;
 }
 
+VIEW sideways_view(int32_t offset) {
+    VIEW v = *current_view;
+    MATRIX m;
+    MATRIX inverse;
+    make_matrix(m, longitude, latitude, center_roll, 0, 0, 0);
+    inverse_matrix(m, inverse);
+    int32_t x = offset;
+    int32_t y = 0;
+    int32_t z = 0;
+    matrix_point(inverse, &x, &y, &z);
+    v.ex = wrap_add32(v.ex, x);
+    v.ey = wrap_add32(v.ey, y);
+    v.ez = wrap_add32(v.ez, z);
+    compute_view_factors(&v);
+    return v;
+}
+
 bool enter_hand_folder(const char* program, const char* fallback_dir) {
     const std::string installed = host_model_dir();
     bool found = access("hand.fig", R_OK) == 0;

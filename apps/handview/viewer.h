@@ -51,6 +51,9 @@ struct viewer_operations {
 };
 extern viewer_operations viewer_ops;
 
+// For the viewers built on this one: the current camera moved `offset` world units
+// sideways along its own x axis (an eye of a stereo pair), its factors computed.
+VIEW sideways_view(int32_t offset);
 // For the viewers built on this one: goes to the folder of hand.fig, looked for here (the
 // current folder, or --data's), then in the installed model's folder, then in
 // `fallback_dir`. False, after one line on standard error naming `program`, when none has it.
