@@ -2,7 +2,6 @@
 #include "host/internal/peripherals/mouse_glove.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace hvr {
 
@@ -51,17 +50,8 @@ sim_glove_pose mouse_glove_pose(const pointer_state& pointer, mouse_glove_state*
 
 bool mouse_glove_parse_settings(const std::string& settings, sim_glove_options* options,
                                 std::string* error) {
-    std::istringstream in(settings);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        if (!item.empty() && item.find('=') == std::string::npos) {
-            *error =
-                "--glove mouse: unknown setting '" + item + "' (rate=, flip=, drop=, off=, seed=)";
-            return false;
-        }
-    }
     sim_glove_options o;
-    if (!sim_glove_parse_settings(settings, &o, error)) {
+    if (!live_glove_parse_settings("--glove mouse", settings, &o, error)) {
         return false;
     }
     auto state = std::make_shared<mouse_glove_state>();

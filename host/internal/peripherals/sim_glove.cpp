@@ -349,4 +349,18 @@ uint64_t sim_glove::packets_started() const {
     return packets_;
 }
 
+bool live_glove_parse_settings(const char* source, const std::string& settings,
+                               sim_glove_options* options, std::string* error) {
+    std::istringstream in(settings);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        if (!item.empty() && item.find('=') == std::string::npos) {
+            *error = std::string(source) + ": unknown setting '" + item +
+                     "' (rate=, flip=, drop=, off=, seed=)";
+            return false;
+        }
+    }
+    return sim_glove_parse_settings(settings, options, error);
+}
+
 }  // namespace hvr

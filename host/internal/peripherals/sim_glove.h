@@ -48,6 +48,11 @@ bool sim_glove_parse_script(const std::string& text, std::vector<sim_glove_pose>
 // name, "rate=HZ", "flip=P", "drop=P", "off=START+LENGTH" or "seed=N". Empty: the demo.
 bool sim_glove_parse_settings(const std::string& settings, sim_glove_options* options,
                               std::string* error);
+// The settings of a glove driven live (the mouse, a tracked hand): those above but never
+// the demo or a script, so every item is NAME=VALUE. `source` names the glove in the
+// message ("--glove mouse").
+bool live_glove_parse_settings(const char* source, const std::string& settings,
+                               sim_glove_options* options, std::string* error);
 // The built-in demo: moves across, up and in, curls the fingers, rolls the wrist, lays
 // the hand flat again and finally presses a keypad key (0x82), about 12 seconds.
 std::vector<sim_glove_pose> sim_glove_demo();

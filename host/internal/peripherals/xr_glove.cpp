@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 
 #include "host/internal/peripherals/mouse_glove.h"
 
@@ -62,17 +61,8 @@ void xr_glove_restart() {
 
 std::unique_ptr<parallel_backend> make_xr_glove(const std::string& settings, double time_scale,
                                                 std::string* error) {
-    std::istringstream in(settings);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        if (!item.empty() && item.find('=') == std::string::npos) {
-            *error =
-                "--glove xr: unknown setting '" + item + "' (rate=, flip=, drop=, off=, seed=)";
-            return nullptr;
-        }
-    }
     sim_glove_options options;
-    if (!sim_glove_parse_settings(settings, &options, error)) {
+    if (!live_glove_parse_settings("--glove xr", settings, &options, error)) {
         return nullptr;
     }
     auto state = std::make_shared<xr_glove_state>();
