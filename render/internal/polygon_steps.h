@@ -177,6 +177,10 @@ inline bool depth_pass(POLY* p, uint8_t* any_near) {
     return depth_passes(all);
 }
 
+// walk_corners and complete_corners are always inlined into the polygon loop: left out of
+// line (as clang++ leaves them) the walk's findings live in memory, each corner updating
+// them there, and a clang++ build's frames take about 7% longer.
+
 // What one walk over a polygon's corners found (walk_corners).
 struct CORNER_WALK {
     uint8_t all_z = Z_NEAR | Z_FAR;  // depth codes of the corners, and-ed
@@ -192,7 +196,8 @@ struct CORNER_WALK {
 // to pixels; the others (a bit in missing) are left for complete_corners, which may make
 // their points only once the depth pass has let the polygon through. At most
 // clip_list_capacity corners.
-inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels) {
+[[gnu::always_inline]] inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners,
+                                                       int16_t* pixels) {
     CORNER_WALK w;
     VERTEX** P = p->points;
     for (int k = 0, n = p->npoints; k < n; ++k) {
@@ -223,7 +228,8 @@ inline CORNER_WALK walk_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels)
 // The corners that walk_corners left, in order: a point made (from the arena) or
 // projected for each, as gathering them all in one walk would. False when the arena has
 // no room for one (the polygon fails).
-inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK* w) {
+[[gnu::always_inline]] inline bool complete_corners(POLY* p, PROJ_VERTEX** corners, int16_t* pixels,
+                                                    CORNER_WALK* w) {
     VERTEX** P = p->points;
     for (uint32_t left = w->missing; left != 0; left &= left - 1) {
         const int k = std::countr_zero(left);
