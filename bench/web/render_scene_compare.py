@@ -98,8 +98,7 @@ def main():
             sys.stdout.flush()
     finally:
         browser.close()
-        server.shutdown()
-        server.server_close()
+        page_driver.stop_serving(server)
 
 
 if __name__ == '__main__':

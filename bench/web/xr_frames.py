@@ -69,7 +69,7 @@ def main():
                 percentile(spans, 0.95)))
     finally:
         browser.close()
-        server.shutdown()
+        page_driver.stop_serving(server)
 
 
 if __name__ == '__main__':

@@ -42,6 +42,12 @@ def serve(folder):
     return server, 'http://127.0.0.1:%d/' % server.server_address[1]
 
 
+def stop_serving(server):
+    """Stops a server from serve() and closes its socket."""
+    server.shutdown()
+    server.server_close()
+
+
 def chromium_path():
     for name in ('chromium', 'chromium-browser', 'google-chrome'):
         path = shutil.which(name)

@@ -76,8 +76,7 @@ class Pages(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
-        cls.server.shutdown()
-        cls.server.server_close()
+        page_driver.stop_serving(cls.server)
 
     def setUp(self):
         self.screen(*DESKTOP)

@@ -71,8 +71,7 @@ class ViewerPage(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
-        cls.server.shutdown()
-        cls.server.server_close()
+        page_driver.stop_serving(cls.server)
 
     def setUp(self):
         landscape(self.browser, 90)

@@ -117,8 +117,7 @@ class PageTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
-        cls.server.shutdown()
-        cls.server.server_close()
+        page_driver.stop_serving(cls.server)
 
     def open_program(self, program, options, capture='all'):
         b = self.browser

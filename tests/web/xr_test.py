@@ -144,8 +144,7 @@ class XrTest(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.browser.close()
-        cls.server.shutdown()
-        cls.server.server_close()
+        page_driver.stop_serving(cls.server)
 
     def enter(self, program, query, hands=False):
         b = self.browser
