@@ -282,6 +282,29 @@ inline vmem_span row_span(int64_t left, int64_t right) {
     }
 }
 
+// The map mask that a batch of bands leaves, and the memory marked as written: those of
+// the last row written (the last whose right word is not left of its left word), found
+// from the end after the rows are written, so that the row loop need not track it.
+void leave_last_row_mask(const vmem_band* bands, uint32_t n) {
+    for (const vmem_band* b = bands + n; b != bands;) {
+        --b;
+        for (int32_t k = b->rows - 1; k >= 0; --k) {
+            // Where the loop's steps put row k (its sums wrap as theirs would).
+            const auto left = static_cast<int64_t>(static_cast<uint64_t>(b->left) +
+                                                   static_cast<uint64_t>(b->left_step) *
+                                                       static_cast<uint64_t>(k));
+            const auto right = static_cast<int64_t>(static_cast<uint64_t>(b->right) +
+                                                    static_cast<uint64_t>(b->right_step) *
+                                                        static_cast<uint64_t>(k));
+            if ((left >> 18) <= (right >> 18)) {
+                vga.dirty = true;
+                leave_map_mask(row_span(left, right));
+                return;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
@@ -292,10 +315,6 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
     const uint32_t merged = merged_word(value);
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
-    // The last row written, for the map mask it leaves.
-    bool any = false;
-    int64_t last_left = 0;
-    int64_t last_right = 0;
     for (const vmem_band* b = bands; b != bands + n; ++b) {
         int64_t left = b->left;
         int64_t right = b->right;
@@ -307,15 +326,13 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
             if (after < 0) {
                 continue;
             }
-            any = true;
-            last_left = left;
-            last_right = right;
             const auto at = static_cast<uint16_t>(first);
             // Short and within memory: one read, merge and write of four words.
             if (after <= 3 && at <= 0xFFFF - 3) [[likely]] {
                 const auto planes =
                     static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) | after);
-                store_four(mem + at, load_four(mem + at), quad, planes_of(row_planes[planes]));
+                uint32_t* const w = mem + at;
+                store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
                 continue;
             }
             // 4 to 15 words after the first, within memory: the first four and the last four,
@@ -339,10 +356,7 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
             write_long_row(mem, row_span(left, right), merged);
         }
     }
-    if (any) {
-        vga.dirty = true;
-        leave_map_mask(row_span(last_left, last_right));
-    }
+    leave_last_row_mask(bands, n);
 }
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
