@@ -308,6 +308,9 @@ void leave_last_row_mask(const vmem_band* bands, uint32_t n) {
 }  // namespace
 
 void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
+    if (n == 0) {
+        return;
+    }
     if (vga.chained || (vga.seq_index & 7) != pc_internal::seq_map_mask) [[unlikely]] {
         write_bands_in_steps(bands, n, value);
         return;
