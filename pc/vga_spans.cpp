@@ -282,27 +282,25 @@ inline vmem_span row_span(int64_t left, int64_t right) {
     }
 }
 
-// The map mask that a batch of bands leaves, and the memory marked as written: those of
-// the last row written (the last whose right word is not left of its left word), found
-// from the end after the rows are written, so that the row loop need not track it.
-void leave_last_row_mask(const vmem_band* bands, uint32_t n) {
-    for (const vmem_band* b = bands + n; b != bands;) {
-        --b;
-        for (int32_t k = b->rows - 1; k >= 0; --k) {
-            // Where the loop's steps put row k (its sums wrap as theirs would).
-            const auto left = static_cast<int64_t>(static_cast<uint64_t>(b->left) +
-                                                   static_cast<uint64_t>(b->left_step) *
-                                                       static_cast<uint64_t>(k));
-            const auto right = static_cast<int64_t>(static_cast<uint64_t>(b->right) +
-                                                    static_cast<uint64_t>(b->right_step) *
-                                                        static_cast<uint64_t>(k));
-            if ((left >> 18) <= (right >> 18)) {
-                vga.dirty = true;
-                leave_map_mask(row_span(left, right));
-                return;
-            }
-        }
+// The map mask that a row leaves, by the row's planes index (as row_planes takes it: left
+// plane, right plane, words after the first, at most 3 here): both edge masks for a row of
+// one word, the right one's for a longer row.
+constexpr std::array<uint8_t, 64> row_end_mask = [] {
+    std::array<uint8_t, 64> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const uint8_t right = right_mask_of(static_cast<unsigned>(i >> 2 & 3));
+        t[i] = (i & 3) == 0
+                   ? static_cast<uint8_t>(left_mask_of(static_cast<unsigned>(i >> 4)) & right)
+                   : right;
     }
+    return t;
+}();
+
+// An index into row_end_mask for a row that is not short (or wraps): one word when its
+// two ends are the same word of memory, which only a row of 64 Ki words has.
+inline size_t long_row_end_index(int64_t left, int64_t right, int64_t after) {
+    return static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) |
+                               (static_cast<uint16_t>(after) == 0 ? 0 : 3));
 }
 
 }  // namespace
@@ -318,6 +316,9 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
     const uint32_t merged = merged_word(value);
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
+    // The planes index of the last row written, which sets the map mask left behind; none
+    // yet while past the table.
+    size_t last = row_end_mask.size();
     for (const vmem_band* b = bands; b != bands + n; ++b) {
         int64_t left = b->left;
         int64_t right = b->right;
@@ -336,8 +337,10 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
                     static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) | after);
                 uint32_t* const w = mem + at;
                 store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
+                last = planes;
                 continue;
             }
+            last = long_row_end_index(left, right, after);
             // 4 to 15 words after the first, within memory: the first four and the last four,
             // and for 8 or more the words between in two stores of four that may overlap,
             // as store_short_span writes them.
@@ -359,7 +362,12 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
             write_long_row(mem, row_span(left, right), merged);
         }
     }
-    leave_last_row_mask(bands, n);
+    if (last < row_end_mask.size()) {
+        vga.dirty = true;
+        const uint8_t mask = row_end_mask[last];
+        vga.seq[pc_internal::seq_map_mask] = mask;
+        vga.map_mask32 = planes_of_mask[mask];
+    }
 }
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
