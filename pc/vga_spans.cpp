@@ -216,18 +216,19 @@ constexpr uint8_t right_mask_of(unsigned plane) {
     return static_cast<uint8_t>(0x0F >> (3 - plane));
 }
 
-// The planes of the four words from a short span's first, for its left plane l, right
-// plane r and words after the first (0 to 3): entry (l * 4 + r) * 4 + after, what
-// store_short_span takes from first_word_planes and last_word_planes.
+// A short row seen as the bytes of memory (plane p of word w is byte 4 w + p, so that a
+// row's pixels are one run of bytes): for the run from byte lo (0 to 3) to byte hi (0 to
+// 15) of the four words from the row's first, entry lo + 4 hi holds the planes each word
+// takes (none where hi < lo).
 constexpr std::array<word_planes, 64> row_planes = [] {
     std::array<word_planes, 64> t{};
     for (size_t i = 0; i < t.size(); ++i) {
-        const word_planes& f = first_word_planes[left_mask_of(static_cast<unsigned>(i >> 4))];
-        const word_planes& l =
-            last_word_planes[(i & 3) +
-                             4 * size_t{right_mask_of(static_cast<unsigned>(i >> 2 & 3))}];
-        for (size_t w = 0; w < 4; ++w) {
-            t[i].word[w] = f.word[w] & l.word[w];
+        const size_t lo = i & 3;
+        const size_t hi = i >> 2;
+        for (size_t byte = 0; byte < 16; ++byte) {
+            if (byte >= lo && byte <= hi) {
+                t[i].word[byte / 4] |= uint32_t{0xFF} << (8 * (byte % 4));
+            }
         }
     }
     return t;
@@ -282,25 +283,58 @@ inline vmem_span row_span(int64_t left, int64_t right) {
     }
 }
 
-// The map mask that a row leaves, by the row's planes index (as row_planes takes it: left
-// plane, right plane, words after the first, at most 3 here): both edge masks for a row of
+// The map mask that a row leaves, by its row_planes index: both edge masks for a row of
 // one word, the right one's for a longer row.
 constexpr std::array<uint8_t, 64> row_end_mask = [] {
     std::array<uint8_t, 64> t{};
     for (size_t i = 0; i < t.size(); ++i) {
         const uint8_t right = right_mask_of(static_cast<unsigned>(i >> 2 & 3));
-        t[i] = (i & 3) == 0
-                   ? static_cast<uint8_t>(left_mask_of(static_cast<unsigned>(i >> 4)) & right)
-                   : right;
+        t[i] = i < 16 ? static_cast<uint8_t>(left_mask_of(static_cast<unsigned>(i & 3)) & right)
+                      : right;
     }
     return t;
 }();
 
-// An index into row_end_mask for a row that is not short (or wraps): one word when its
-// two ends are the same word of memory, which only a row of 64 Ki words has.
-inline size_t long_row_end_index(int64_t left, int64_t right, int64_t after) {
-    return static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) |
-                               (static_cast<uint16_t>(after) == 0 ? 0 : 3));
+// The row_end_mask index of a row that is not short, or wraps: of one word when its two
+// ends are the same word of memory, which only a row of 64 Ki words after its first has.
+inline size_t long_row_end_index(int64_t left, int64_t right) {
+    const auto words = static_cast<uint16_t>((right >> 18) - (left >> 18));
+    return static_cast<size_t>(((left >> 16) & 3) | ((right >> 14) & 0x0C) | (words == 0 ? 0 : 16));
+}
+
+// A row of the band batch that is not short or reaches past the end of memory: written
+// as the batch writes it, nothing for a row whose right word is left of its left word.
+// The row_end_mask index of the last row written: this row's, or `last` for none.
+[[gnu::noinline]] size_t write_other_row(int64_t left, int64_t right, uint32_t merged,
+                                         size_t last) {
+    const int64_t first = left >> 18;
+    const int64_t after = (right >> 18) - first;
+    if (after < 0) {
+        return last;
+    }
+    uint32_t* const mem = vga.mem;
+    const auto at = static_cast<uint16_t>(first);
+    // 4 to 15 words after the first, none past the end: the first four and the last four,
+    // and for 8 or more the words between in two stores of four that may overlap, as
+    // store_short_span writes them.
+    if (after <= 15 && at + after <= 0xFFFF) {
+        const four_words quad = {merged, merged, merged, merged};
+        uint32_t* const head = mem + at;
+        uint32_t* const tail = head + after - 3;
+        const four_words old_head = load_four(head);
+        const four_words old_tail = load_four(tail);
+        store_four(head, old_head, quad,
+                   planes_of(head_planes[static_cast<size_t>(left >> 16) & 3]));
+        store_four(tail, old_tail, quad,
+                   planes_of(tail_planes[static_cast<size_t>(right >> 16) & 3]));
+        if (after > 7) {
+            std::memcpy(head + 4, &quad, sizeof quad);
+            std::memcpy(tail - 4, &quad, sizeof quad);
+        }
+    } else {
+        write_long_row(mem, row_span(left, right), merged);
+    }
+    return long_row_end_index(left, right);
 }
 
 }  // namespace
@@ -325,41 +359,24 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
         const int64_t left_step = b->left_step;
         const int64_t right_step = b->right_step;
         for (int32_t k = b->rows; k > 0; --k, left += left_step, right += right_step) {
-            const int64_t first = left >> 18;
-            const int64_t after = (right >> 18) - first;
-            if (after < 0) {
-                continue;
-            }
-            const auto at = static_cast<uint16_t>(first);
-            // Short and within memory: one read, merge and write of four words.
-            if (after <= 3 && at <= 0xFFFF - 3) [[likely]] {
-                const auto planes =
-                    static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) | after);
-                uint32_t* const w = mem + at;
+            // The row as a run of bytes: from the left edge's byte to the right edge's,
+            // counted from the first byte of the left edge's word.
+            const int64_t left_byte = left >> 16;
+            const int64_t base = left_byte & ~int64_t{3};
+            const int64_t hi = (right >> 16) - base;
+            const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
+            // Four words at most, none past the end of memory: one read, merge and write of
+            // the four words from the first (those past the end are the spare ones).
+            if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF)
+                [[likely]] {
+                const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
+                uint32_t* const w = mem + offset / 4;
                 store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
                 last = planes;
                 continue;
             }
-            last = long_row_end_index(left, right, after);
-            // 4 to 15 words after the first, within memory: the first four and the last four,
-            // and for 8 or more the words between in two stores of four that may overlap,
-            // as store_short_span writes them.
-            if (after <= 15 && at + after <= 0xFFFF) {
-                uint32_t* const head = mem + at;
-                uint32_t* const tail = head + after - 3;
-                const four_words old_head = load_four(head);
-                const four_words old_tail = load_four(tail);
-                store_four(head, old_head, quad,
-                           planes_of(head_planes[static_cast<size_t>(left >> 16) & 3]));
-                store_four(tail, old_tail, quad,
-                           planes_of(tail_planes[static_cast<size_t>(right >> 16) & 3]));
-                if (after > 7) {
-                    std::memcpy(head + 4, &quad, sizeof quad);
-                    std::memcpy(tail - 4, &quad, sizeof quad);
-                }
-                continue;
-            }
-            write_long_row(mem, row_span(left, right), merged);
+            // Out of line, so that this loop keeps its values in registers.
+            last = write_other_row(left, right, merged, last);
         }
     }
     if (last < row_end_mask.size()) {

@@ -487,6 +487,32 @@ TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
     }
 }
 
+// Rows that start in the last four words of memory: those that end before its end are
+// written where they lie (the words read past the end are the spare ones, written back as
+// they were), those that go past it wrap to word 0.
+TEST_P(VgaBatchTest, BandRowsAtTheEndOfMemoryEqualTheirSpans) {
+    for (int64_t first = 0xFFFC; first <= 0xFFFF; ++first) {
+        for (int64_t after = 0; after <= 5; ++after) {
+            for (int64_t planes = 0; planes < 16; ++planes) {
+                const int64_t left = (first << 18) + ((planes & 3) << 16) + 0x8000;
+                const int64_t right = ((first + after) << 18) + ((planes >> 2) << 16);
+                const std::vector<vmem_band> bands{vmem_band{left, right, 0, 0, 1}};
+                const std::vector<vmem_span> list = band_spans(bands);
+                prepare();
+                vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), 0x5A);
+                const std::vector<uint32_t> expected = snapshot();
+                const std::vector<uint8_t> expected_sequencer = sequencer();
+                prepare();
+                vmem_write_bands(bands.data(), 1, 0x5A);
+                ASSERT_EQ(snapshot(), expected)
+                    << "first " << first << ", after " << after << ", planes " << planes;
+                ASSERT_EQ(sequencer(), expected_sequencer)
+                    << "first " << first << ", after " << after << ", planes " << planes;
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Batches, VgaBatchTest,
                          ::testing::Values(batch_case{"latched_all_planes", false, 0x0F, 0x00},
                                            batch_case{"latched_some_planes", false, 0x06, 0x00},
