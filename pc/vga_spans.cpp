@@ -234,23 +234,6 @@ constexpr std::array<word_planes, 64> row_planes = [] {
     return t;
 }();
 
-// The first four words of a longer row, by the left column's plane, and its last four, by
-// the right column's.
-constexpr std::array<word_planes, 4> head_planes = [] {
-    std::array<word_planes, 4> t{};
-    for (unsigned p = 0; p < 4; ++p) {
-        t[p] = first_word_planes[left_mask_of(p)];
-    }
-    return t;
-}();
-constexpr std::array<word_planes, 4> tail_planes = [] {
-    std::array<word_planes, 4> t{};
-    for (unsigned p = 0; p < 4; ++p) {
-        t[p] = last_word_planes[3 + 4 * size_t{right_mask_of(p)}];
-    }
-    return t;
-}();
-
 // Row k of a band as a span.
 inline vmem_span row_span(int64_t left, int64_t right) {
     return vmem_span{static_cast<uint16_t>(left >> 18), static_cast<uint16_t>(right >> 18),
@@ -273,16 +256,6 @@ inline vmem_span row_span(int64_t left, int64_t right) {
     }
 }
 
-// A row of more than 15 words after its first, or one that wraps: as the batch writes it.
-[[gnu::noinline]] void write_long_row(uint32_t* mem, const vmem_span& s, uint32_t merged) {
-    const four_words quad = {merged, merged, merged, merged};
-    if (s.first < s.last) {
-        store_long_span(mem, s, quad, merged);
-    } else {
-        write_wrapping_span(s, merged);
-    }
-}
-
 // The map mask that a row leaves, by its row_planes index: both edge masks for a row of
 // one word, the right one's for a longer row.
 constexpr std::array<uint8_t, 64> row_end_mask = [] {
@@ -302,38 +275,63 @@ inline size_t long_row_end_index(int64_t left, int64_t right) {
     return static_cast<size_t>(((left >> 16) & 3) | ((right >> 14) & 0x0C) | (words == 0 ? 0 : 16));
 }
 
-// A row of the band batch that is not short or reaches past the end of memory: written
-// as the batch writes it, nothing for a row whose right word is left of its left word.
-// The row_end_mask index of the last row written: this row's, or `last` for none.
+// The first four words of a longer row, by the left column's plane, and its last four, by
+// the right column's.
+constexpr std::array<word_planes, 4> head_planes = [] {
+    std::array<word_planes, 4> t{};
+    for (unsigned p = 0; p < 4; ++p) {
+        t[p] = first_word_planes[left_mask_of(p)];
+    }
+    return t;
+}();
+constexpr std::array<word_planes, 4> tail_planes = [] {
+    std::array<word_planes, 4> t{};
+    for (unsigned p = 0; p < 4; ++p) {
+        t[p] = last_word_planes[3 + 4 * size_t{right_mask_of(p)}];
+    }
+    return t;
+}();
+
+// A row of the band batch that the loop does not write itself: one whose right word is
+// left of its left word (nothing to write), one of more than eight words, or one that
+// wraps at the end of memory. The row_end_mask index of the last row written: this row's,
+// or `last` for none.
 [[gnu::noinline]] size_t write_other_row(int64_t left, int64_t right, uint32_t merged,
                                          size_t last) {
     const int64_t first = left >> 18;
-    const int64_t after = (right >> 18) - first;
-    if (after < 0) {
+    const int64_t end = right >> 18;
+    if (end < first) {
         return last;
     }
-    uint32_t* const mem = vga.mem;
+    const auto left_plane = static_cast<size_t>(left >> 16) & 3;
+    const auto right_plane = static_cast<size_t>(right >> 16) & 3;
     const auto at = static_cast<uint16_t>(first);
-    // 4 to 15 words after the first, none past the end: the first four and the last four,
-    // and for 8 or more the words between in two stores of four that may overlap, as
-    // store_short_span writes them.
-    if (after <= 15 && at + after <= 0xFFFF) {
+    const auto to = static_cast<uint16_t>(end);
+    if (at < to) {
+        // Within memory, so more than eight words: their first four and last four as the
+        // short rows' ends, and the words between (at least one) whole.
         const four_words quad = {merged, merged, merged, merged};
-        uint32_t* const head = mem + at;
-        uint32_t* const tail = head + after - 3;
+        uint32_t* const head = vga.mem + at;
+        uint32_t* const tail = vga.mem + to - 3;
         const four_words old_head = load_four(head);
         const four_words old_tail = load_four(tail);
-        store_four(head, old_head, quad,
-                   planes_of(head_planes[static_cast<size_t>(left >> 16) & 3]));
-        store_four(tail, old_tail, quad,
-                   planes_of(tail_planes[static_cast<size_t>(right >> 16) & 3]));
-        if (after > 7) {
-            std::memcpy(head + 4, &quad, sizeof quad);
+        store_four(head, old_head, quad, planes_of(head_planes[left_plane]));
+        store_four(tail, old_tail, quad, planes_of(tail_planes[right_plane]));
+        uint32_t* const between = head + 4;
+        const auto count = static_cast<uint32_t>(tail - between);
+        if (count > pc_internal::short_fill_words) {
+            pc_internal::fill_words(between, count, merged);
+        } else {
+            // Fours from the start, the last four ending on the last word between (it may
+            // overlap the four before it, or the first four).
+            for (uint32_t i = 0; i + 4 < count; i += 4) {
+                std::memcpy(between + i, &quad, sizeof quad);
+            }
             std::memcpy(tail - 4, &quad, sizeof quad);
         }
-    } else {
-        write_long_row(mem, row_span(left, right), merged);
+        return left_plane | right_plane << 2 | 16;
     }
+    write_wrapping_span(row_span(left, right), merged);
     return long_row_end_index(left, right);
 }
 
@@ -373,6 +371,17 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
                 uint32_t* const w = mem + offset / 4;
                 store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
                 last = planes;
+                continue;
+            }
+            // Five to eight words: the first four from the left byte on, the next four up to
+            // the right byte (its row_planes index serves for the map mask too).
+            if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
+                uint32_t* const w = mem + offset / 4;
+                const auto end = static_cast<size_t>(4 * (hi - 16));
+                store_four(w, load_four(w), quad,
+                           planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
+                store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
+                last = end;
                 continue;
             }
             // Out of line, so that this loop keeps its values in registers.
