@@ -86,7 +86,8 @@ inline four_words load_four(const uint32_t* w) {
 // Four words that held `old`, each under its planes: those planes take `merged`, the others
 // keep what they held.
 inline void store_four(uint32_t* w, four_words old, four_words merged, four_words planes) {
-    const four_words v = old ^ ((old ^ merged) & planes);
+    // As a bitwise select, which WebAssembly has as one instruction.
+    const four_words v = (merged & planes) | (old & ~planes);
     std::memcpy(w, &v, sizeof v);
 }
 
