@@ -320,7 +320,11 @@ template <bool Left>
             break;
         }
     }
-    if (nbands != 0) {
+    if (nbands == 1) {
+        // Most small polygons are one band: its values go as they are, no list to walk.
+        const vmem_band& b = bands[0];
+        vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, 0);
+    } else if (nbands != 0) {
         vmem_write_bands(bands, nbands, 0);
     }
 }

@@ -338,63 +338,96 @@ constexpr std::array<word_planes, 4> tail_planes = [] {
 
 }  // namespace
 
-void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
-    if (n == 0) {
-        return;
-    }
-    if (vga.chained || (vga.seq_index & 7) != pc_internal::seq_map_mask) [[unlikely]] {
-        write_bands_in_steps(bands, n, value);
-        return;
-    }
-    const uint32_t merged = merged_word(value);
+namespace {
+
+// The rows of one band, written as vmem_write_bands writes them; returns the row_end_mask
+// index of the last row written, or `last` when it writes none.
+[[gnu::always_inline]] inline size_t write_band_rows(int64_t left, int64_t right,
+                                                     const int64_t left_step,
+                                                     const int64_t right_step, int32_t rows,
+                                                     uint32_t merged, size_t last) {
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
-    // The planes index of the last row written, which sets the map mask left behind; none
-    // yet while past the table.
-    size_t last = row_end_mask.size();
-    for (const vmem_band* b = bands; b != bands + n; ++b) {
-        int64_t left = b->left;
-        int64_t right = b->right;
-        const int64_t left_step = b->left_step;
-        const int64_t right_step = b->right_step;
-        for (int32_t k = b->rows; k > 0; --k, left += left_step, right += right_step) {
-            // The row as a run of bytes: from the left edge's byte to the right edge's,
-            // counted from the first byte of the left edge's word.
-            const int64_t left_byte = left >> 16;
-            const int64_t base = left_byte & ~int64_t{3};
-            const int64_t hi = (right >> 16) - base;
-            const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
-            // Four words at most, none past the end of memory: one read, merge and write of
-            // the four words from the first (those past the end are the spare ones).
-            if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF)
-                [[likely]] {
-                const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
-                uint32_t* const w = mem + offset / 4;
-                store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
-                last = planes;
-                continue;
-            }
-            // Five to eight words: the first four from the left byte on, the next four up to
-            // the right byte (its row_planes index serves for the map mask too).
-            if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
-                uint32_t* const w = mem + offset / 4;
-                const auto end = static_cast<size_t>(4 * (hi - 16));
-                store_four(w, load_four(w), quad,
-                           planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
-                store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
-                last = end;
-                continue;
-            }
-            // Out of line, so that this loop keeps its values in registers.
-            last = write_other_row(left, right, merged, last);
+    for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
+        // The row as a run of bytes: from the left edge's byte to the right edge's,
+        // counted from the first byte of the left edge's word.
+        const int64_t left_byte = left >> 16;
+        const int64_t base = left_byte & ~int64_t{3};
+        const int64_t hi = (right >> 16) - base;
+        const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
+        // Four words at most, none past the end of memory: one read, merge and write of
+        // the four words from the first (those past the end are the spare ones).
+        if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF)
+            [[likely]] {
+            const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
+            uint32_t* const w = mem + offset / 4;
+            store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
+            last = planes;
+            continue;
         }
+        // Five to eight words: the first four from the left byte on, the next four up to
+        // the right byte (its row_planes index serves for the map mask too).
+        if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
+            uint32_t* const w = mem + offset / 4;
+            const auto end = static_cast<size_t>(4 * (hi - 16));
+            store_four(w, load_four(w), quad,
+                       planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
+            store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
+            last = end;
+            continue;
+        }
+        // Out of line, so that this loop keeps its values in registers.
+        last = write_other_row(left, right, merged, last);
     }
+    return last;
+}
+
+// The map mask that a batch leaves, from the row_end_mask index of its last row written,
+// and the memory marked as written; nothing when no row was written.
+inline void leave_band_mask(size_t last) {
     if (last < row_end_mask.size()) {
         vga.dirty = true;
         const uint8_t mask = row_end_mask[last];
         vga.seq[pc_internal::seq_map_mask] = mask;
         vga.map_mask32 = planes_of_mask[mask];
     }
+}
+
+// The adapter states that the batch models: unchained, the sequencer index on the map mask.
+inline bool batch_modelled() {
+    return !vga.chained && (vga.seq_index & 7) == pc_internal::seq_map_mask;
+}
+
+}  // namespace
+
+void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
+    if (n == 0) {
+        return;
+    }
+    if (!batch_modelled()) [[unlikely]] {
+        write_bands_in_steps(bands, n, value);
+        return;
+    }
+    const uint32_t merged = merged_word(value);
+    // The index of the last row written, which sets the map mask left behind; none yet
+    // while past the table.
+    size_t last = row_end_mask.size();
+    for (const vmem_band* b = bands; b != bands + n; ++b) {
+        last =
+            write_band_rows(b->left, b->right, b->left_step, b->right_step, b->rows, merged, last);
+    }
+    leave_band_mask(last);
+}
+
+void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t right_step,
+                     int32_t rows, uint8_t value) {
+    if (!batch_modelled()) [[unlikely]] {
+        const vmem_band band{left, right, left_step, right_step, rows};
+        write_bands_in_steps(&band, 1, value);
+        return;
+    }
+    leave_band_mask(write_band_rows(left, right, left_step, right_step, rows, merged_word(value),
+                                    row_end_mask.size()));
 }
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {

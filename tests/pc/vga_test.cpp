@@ -457,19 +457,25 @@ std::vector<vmem_span> band_spans(const std::vector<vmem_band>& bands) {
 // from one byte to whole rows and past, start anywhere (near the end of memory too, so
 // that rows wrap) and bands of no rows; other sequencer indexes now and then. Written by
 // vmem_write_bands they leave what vmem_write_spans of their spans leaves.
+vmem_band random_band(std::mt19937& rng, int round) {
+    constexpr int64_t row_step = int64_t{80} << 18;
+    vmem_band b{};
+    const int64_t start = round % 5 == 4 ? 0xFFFF - rng() % 400 : rng() % 64000;
+    const int64_t width = rng() % 4 == 0 ? rng() % 1400 : rng() % 70;
+    b.left = (start << 18) + static_cast<int64_t>(rng() % 262144);
+    b.right = b.left + (width << 16) - static_cast<int64_t>(rng() % 65536);
+    b.left_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
+    b.right_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
+    b.rows = static_cast<int32_t>(rng() % 9 == 0 ? 0 : rng() % 40);
+    return b;
+}
+
 TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
     std::mt19937 rng(4321);
-    constexpr int64_t row_step = int64_t{80} << 18;
     for (int round = 0; round < 48; ++round) {
         std::vector<vmem_band> bands(1 + rng() % 6);
         for (vmem_band& b : bands) {
-            const int64_t start = round % 5 == 4 ? 0xFFFF - rng() % 400 : rng() % 64000;
-            const int64_t width = rng() % 4 == 0 ? rng() % 1400 : rng() % 70;
-            b.left = (start << 18) + static_cast<int64_t>(rng() % 262144);
-            b.right = b.left + (width << 16) - static_cast<int64_t>(rng() % 65536);
-            b.left_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
-            b.right_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
-            b.rows = static_cast<int32_t>(rng() % 9 == 0 ? 0 : rng() % 40);
+            b = random_band(rng, round);
         }
         const std::vector<vmem_span> list = band_spans(bands);
         const auto index = static_cast<uint8_t>(round % 7 == 6 ? 0x07 : 2);
@@ -482,6 +488,27 @@ TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
         prepare();
         outp(0x3C4, index);
         vmem_write_bands(bands.data(), static_cast<uint32_t>(bands.size()), value);
+        ASSERT_EQ(snapshot(), expected) << "round " << round;
+        ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
+    }
+}
+
+// One band given as its values (vmem_write_band) leaves what its spans leave.
+TEST_P(VgaBatchTest, RandomOneBandEqualsItsSpans) {
+    std::mt19937 rng(8765);
+    for (int round = 0; round < 48; ++round) {
+        const vmem_band b = random_band(rng, round);
+        const std::vector<vmem_span> list = band_spans({b});
+        const auto index = static_cast<uint8_t>(round % 7 == 6 ? 0x07 : 2);
+        const auto value = static_cast<uint8_t>(rng());
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), value);
+        const std::vector<uint32_t> expected = snapshot();
+        const std::vector<uint8_t> expected_sequencer = sequencer();
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, value);
         ASSERT_EQ(snapshot(), expected) << "round " << round;
         ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
     }
