@@ -36,17 +36,31 @@ struct list_top {
     uint32_t columns{0};
 };
 
+// Vertex i's part of top_vertex.
+[[gnu::always_inline]] inline void take_vertex(list_top& top, const int16_t* points, int i) {
+    top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
+    const int32_t y = points[2 * i + 1];
+    if (y <= top.y) {
+        top.index = i;
+        top.y = y;
+    }
+    top.bottom = y > top.bottom ? y : top.bottom;
+}
+
 [[gnu::always_inline]] inline list_top top_vertex(int n, const int16_t* points) {
     list_top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
-    for (int i = 1; i < n; i++) {
-        top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
-        const int32_t y = points[2 * i + 1];
-        if (y <= top.y) {
-            top.index = i;
-            top.y = y;
+    if (n == 3 || n == 4) {
+        // Triangles and quads, most polygons drawn, without the loop.
+        take_vertex(top, points, 1);
+        take_vertex(top, points, 2);
+        if (n == 4) {
+            take_vertex(top, points, 3);
         }
-        top.bottom = y > top.bottom ? y : top.bottom;
+        return top;
+    }
+    for (int i = 1; i < n; i++) {
+        take_vertex(top, points, i);
     }
     return top;
 }
