@@ -340,6 +340,36 @@ constexpr std::array<word_planes, 4> tail_planes = [] {
 
 namespace {
 
+// One row of a band if it is short: four words at most (one read, merge and write of the
+// four words from its first; those past the end of memory are the spare ones) or five to
+// eight (the first four from the left byte on, the next four up to the right byte), none
+// past the end of memory. Its row_end_mask index, or row_end_mask.size() + 1 when the row
+// is not short and nothing was written.
+[[gnu::always_inline]] inline size_t write_short_row(uint32_t* mem, int64_t left, int64_t right,
+                                                     four_words quad) {
+    // The row as a run of bytes: from the left edge's byte to the right edge's, counted
+    // from the first byte of the left edge's word.
+    const int64_t left_byte = left >> 16;
+    const int64_t base = left_byte & ~int64_t{3};
+    const int64_t hi = (right >> 16) - base;
+    const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
+    if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF) [[likely]] {
+        const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
+        uint32_t* const w = mem + offset / 4;
+        store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
+        return planes;
+    }
+    if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
+        uint32_t* const w = mem + offset / 4;
+        const auto end = static_cast<size_t>(4 * (hi - 16));  // serves for the map mask too
+        store_four(w, load_four(w), quad,
+                   planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
+        store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
+        return end;
+    }
+    return row_end_mask.size() + 1;
+}
+
 // The rows of one band, written as vmem_write_bands writes them; returns the row_end_mask
 // index of the last row written, or `last` when it writes none.
 [[gnu::always_inline]] inline size_t write_band_rows(int64_t left, int64_t right,
@@ -349,35 +379,9 @@ namespace {
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
     for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
-        // The row as a run of bytes: from the left edge's byte to the right edge's,
-        // counted from the first byte of the left edge's word.
-        const int64_t left_byte = left >> 16;
-        const int64_t base = left_byte & ~int64_t{3};
-        const int64_t hi = (right >> 16) - base;
-        const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
-        // Four words at most, none past the end of memory: one read, merge and write of
-        // the four words from the first (those past the end are the spare ones).
-        if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF)
-            [[likely]] {
-            const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
-            uint32_t* const w = mem + offset / 4;
-            store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
-            last = planes;
-            continue;
-        }
-        // Five to eight words: the first four from the left byte on, the next four up to
-        // the right byte (its row_planes index serves for the map mask too).
-        if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
-            uint32_t* const w = mem + offset / 4;
-            const auto end = static_cast<size_t>(4 * (hi - 16));
-            store_four(w, load_four(w), quad,
-                       planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
-            store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
-            last = end;
-            continue;
-        }
+        const size_t row = write_short_row(mem, left, right, quad);
         // Out of line, so that this loop keeps its values in registers.
-        last = write_other_row(left, right, merged, last);
+        last = row <= row_end_mask.size() ? row : write_other_row(left, right, merged, last);
     }
     return last;
 }
@@ -419,6 +423,17 @@ void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
     leave_band_mask(last);
 }
 
+namespace {
+
+// The rest of vmem_write_band from its first row that is not short, and the map mask.
+[[gnu::noinline]] void write_rest_of_band(int64_t left, int64_t right, int64_t left_step,
+                                          int64_t right_step, int32_t rows, uint32_t merged,
+                                          size_t last) {
+    leave_band_mask(write_band_rows(left, right, left_step, right_step, rows, merged, last));
+}
+
+}  // namespace
+
 void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t right_step,
                      int32_t rows, uint8_t value) {
     if (!batch_modelled()) [[unlikely]] {
@@ -426,8 +441,21 @@ void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t rig
         write_bands_in_steps(&band, 1, value);
         return;
     }
-    leave_band_mask(write_band_rows(left, right, left_step, right_step, rows, merged_word(value),
-                                    row_end_mask.size()));
+    const uint32_t merged = merged_word(value);
+    const four_words quad = {merged, merged, merged, merged};
+    uint32_t* const mem = vga.mem;
+    size_t last = row_end_mask.size();
+    // The short rows here, with no call in the loop, so that it needs no registers saved;
+    // from the first other row on, the rest out of line.
+    for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
+        const size_t row = write_short_row(mem, left, right, quad);
+        if (row > row_end_mask.size()) [[unlikely]] {
+            write_rest_of_band(left, right, left_step, right_step, k, merged, last);
+            return;
+        }
+        last = row;
+    }
+    leave_band_mask(last);
 }
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {
