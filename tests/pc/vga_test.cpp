@@ -529,12 +529,19 @@ TEST_P(VgaBatchTest, BandRowsAtTheEndOfMemoryEqualTheirSpans) {
                 vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), 0x5A);
                 const std::vector<uint32_t> expected = snapshot();
                 const std::vector<uint8_t> expected_sequencer = sequencer();
-                prepare();
-                vmem_write_bands(bands.data(), 1, 0x5A);
-                ASSERT_EQ(snapshot(), expected)
-                    << "first " << first << ", after " << after << ", planes " << planes;
-                ASSERT_EQ(sequencer(), expected_sequencer)
-                    << "first " << first << ", after " << after << ", planes " << planes;
+                for (const bool as_values : {false, true}) {
+                    prepare();
+                    if (as_values) {
+                        vmem_write_band(left, right, 0, 0, 1, 0x5A);
+                    } else {
+                        vmem_write_bands(bands.data(), 1, 0x5A);
+                    }
+                    ASSERT_EQ(snapshot(), expected) << "first " << first << ", after " << after
+                                                    << ", planes " << planes << ", " << as_values;
+                    ASSERT_EQ(sequencer(), expected_sequencer)
+                        << "first " << first << ", after " << after << ", planes " << planes << ", "
+                        << as_values;
+                }
             }
         }
     }
