@@ -293,6 +293,15 @@ constexpr std::array<word_planes, 4> tail_planes = [] {
     return t;
 }();
 
+// The words between the ends of a long row that are stored four at a time, more in
+// memset. In the browser memset is a call out of the WebAssembly code, dearer than the
+// stores of a whole row (80 words); natively it is the quicker from 32 words on.
+#if defined(__wasm__)
+constexpr uint32_t row_loop_words = 80;
+#else
+constexpr uint32_t row_loop_words = pc_internal::short_fill_words;
+#endif
+
 // A row of the band batch that the loop does not write itself: one whose right word is
 // left of its left word (nothing to write), one of more than eight words, or one that
 // wraps at the end of memory. The row_end_mask index of the last row written: this row's,
@@ -320,7 +329,7 @@ constexpr std::array<word_planes, 4> tail_planes = [] {
         store_four(tail, old_tail, quad, planes_of(tail_planes[right_plane]));
         uint32_t* const between = head + 4;
         const auto count = static_cast<uint32_t>(tail - between);
-        if (count > pc_internal::short_fill_words) {
+        if (count > row_loop_words) {
             pc_internal::fill_words(between, count, merged);
         } else {
             // Fours from the start, the last four ending on the last word between (it may
