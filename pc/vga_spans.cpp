@@ -352,10 +352,10 @@ namespace {
 // One row of a band if it is short: four words at most (one read, merge and write of the
 // four words from its first; those past the end of memory are the spare ones) or five to
 // eight (the first four from the left byte on, the next four up to the right byte), none
-// past the end of memory. Its row_end_mask index, or row_end_mask.size() + 1 when the row
-// is not short and nothing was written.
-[[gnu::always_inline]] inline size_t write_short_row(uint32_t* mem, int64_t left, int64_t right,
-                                                     four_words quad) {
+// past the end of memory. True when it was, with `last` set to its row_end_mask index;
+// false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool write_short_row(uint32_t* mem, int64_t left, int64_t right,
+                                                   four_words quad, size_t& last) {
     // The row as a run of bytes: from the left edge's byte to the right edge's, counted
     // from the first byte of the left edge's word.
     const int64_t left_byte = left >> 16;
@@ -366,7 +366,8 @@ namespace {
         const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
         uint32_t* const w = mem + offset / 4;
         store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
-        return planes;
+        last = planes;
+        return true;
     }
     if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
         uint32_t* const w = mem + offset / 4;
@@ -374,9 +375,10 @@ namespace {
         store_four(w, load_four(w), quad,
                    planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
         store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
-        return end;
+        last = end;
+        return true;
     }
-    return row_end_mask.size() + 1;
+    return false;
 }
 
 // The rows of one band, written as vmem_write_bands writes them; returns the row_end_mask
@@ -388,9 +390,10 @@ namespace {
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
     for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
-        const size_t row = write_short_row(mem, left, right, quad);
-        // Out of line, so that this loop keeps its values in registers.
-        last = row <= row_end_mask.size() ? row : write_other_row(left, right, merged, last);
+        if (!write_short_row(mem, left, right, quad, last)) {
+            // Out of line, so that this loop keeps its values in registers.
+            last = write_other_row(left, right, merged, last);
+        }
     }
     return last;
 }
@@ -457,12 +460,10 @@ void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t rig
     // The short rows here, with no call in the loop, so that it needs no registers saved;
     // from the first other row on, the rest out of line.
     for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
-        const size_t row = write_short_row(mem, left, right, quad);
-        if (row > row_end_mask.size()) [[unlikely]] {
+        if (!write_short_row(mem, left, right, quad, last)) [[unlikely]] {
             write_rest_of_band(left, right, left_step, right_step, k, merged, last);
             return;
         }
-        last = row;
     }
     leave_band_mask(last);
 }
