@@ -36,17 +36,31 @@ struct list_top {
     uint32_t columns{0};
 };
 
+// Vertex i's part of top_vertex.
+[[gnu::always_inline]] inline void take_vertex(list_top& top, const int16_t* points, int i) {
+    top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
+    const int32_t y = points[2 * i + 1];
+    if (y <= top.y) {
+        top.index = i;
+        top.y = y;
+    }
+    top.bottom = y > top.bottom ? y : top.bottom;
+}
+
 [[gnu::always_inline]] inline list_top top_vertex(int n, const int16_t* points) {
     list_top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
-    for (int i = 1; i < n; i++) {
-        top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
-        const int32_t y = points[2 * i + 1];
-        if (y <= top.y) {
-            top.index = i;
-            top.y = y;
+    if (n == 3 || n == 4) {
+        // Triangles and quads, most polygons drawn, without the loop.
+        take_vertex(top, points, 1);
+        take_vertex(top, points, 2);
+        if (n == 4) {
+            take_vertex(top, points, 3);
         }
-        top.bottom = y > top.bottom ? y : top.bottom;
+        return top;
+    }
+    for (int i = 1; i < n; i++) {
+        take_vertex(top, points, i);
     }
     return top;
 }
@@ -207,66 +221,127 @@ struct solid_painter : wrapping_edges {
     }
 };
 
-// The painter of solid fills whose positions never wrap (every x near) and whose rows
-// number fewer than held_rows: both edges in row form, the polygon's bands held and handed
-// to the adapter at the end as one batch (vmem_write_bands), which makes and writes their
-// rows in one loop. A whole-width band goes through the writer, after the bands before it,
-// so that the writes keep their order.
-struct near_solid_painter {
-    fill_detail::solid_writer& out;
-    int64_t page{int64_t{dpaddr} << fill_detail::row_shift};  // row form of row 0
-    int64_t l{0};
-    int64_t r{0};
-    int64_t ls{0};  // row_step + slope
-    int64_t rs{0};
+// The solid fill of a polygon whose positions never wrap (every x near) and whose rows
+// number fewer than held_rows: both edges in row form, kept in locals, the polygon's bands
+// held and handed to the adapter at the end as one batch (vmem_write_bands), which makes
+// and writes their rows in one loop. A whole-width band goes through the span writer, after
+// the bands before it, so that the writes keep their order.
+
+// One edge chain of the near fill: where its next edge leaves from, the current edge's
+// lower end, and the edge in row form with its step.
+struct near_edge {
+    const int16_t* at{nullptr};
+    int32_t bottom{0};
+    int64_t pos{0};
+    int64_t step{0};
+};
+
+// The columns lie within 16384 of column 0, so |dx| is below 32768; dy is at least 2.
+inline int32_t near_slope(int32_t dx, int32_t dy) {
+    return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
+                                                    : edge_slope(dx, dy);
+}
+
+// next_edge for the near fill: the next edge of the chain that goes down, started in row
+// form from its upper end (the left edge half a pixel to the right); false when the chain
+// is finished.
+template <bool Left>
+[[gnu::always_inline]] inline bool next_near_edge(const int16_t* first, const int16_t* last,
+                                                  int64_t page, near_edge& e) {
+    const int16_t* a = e.at;
+    const int32_t ay = a[1];
+    for (;;) {
+        const int16_t* b = nullptr;
+        if constexpr (Left) {
+            b = a == last ? first : a + 2;
+        } else {
+            b = a == first ? last : a - 2;
+        }
+        const int32_t by = b[1];
+        if (by == ay) {
+            a = b;
+            continue;
+        }
+        if (by < ay) {
+            return false;
+        }
+        const int32_t ax = a[0];
+        // An edge one row tall uses only its first row: no division needed.
+        const int32_t slope = (by - ay == 1) ? 0 : near_slope(b[0] - ax, by - ay);
+        const int64_t pos = page + int64_t{ay} * fill_detail::row_step + int64_t{ax} * 65536;
+        e.pos = Left ? pos + 32768 : pos;
+        e.step = fill_detail::row_step + slope;
+        e.at = b;
+        e.bottom = by;
+        return true;
+    }
+}
+
+// The bands held so far, then n whole-width rows from row offset `row`.
+[[gnu::noinline]] void write_whole_rows(const vmem_band* bands, uint32_t nbands, uint16_t row,
+                                        int32_t n) {
+    if (nbands != 0) {
+        vmem_write_bands(bands, nbands, 0);
+    }
+    fill_detail::solid_writer out;
+    out.whole_rows(row, static_cast<uint32_t>(n));
+}
+
+[[gnu::always_inline]] inline void near_fill(int n, const int16_t* points, list_top top) {
+    const int16_t* const first = points;
+    const int16_t* const last = points + 2 * (n - 1);
+    if (top.y == top.bottom) {
+        return;  // every vertex on one row: no edge goes down
+    }
+    const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
+    near_edge left{points + 2 * top.index};
+    near_edge right = left;
+    if (!next_near_edge<true>(first, last, page, left) ||
+        !next_near_edge<false>(first, last, page, right)) {
+        return;
+    }
     // A band ends at a corner: at most two to a corner.
     vmem_band bands[2 * FILL_MAX_VERTICES];  // written before they are read
-    uint32_t nbands{0};
-    explicit near_solid_painter(fill_detail::solid_writer& writer) : out(writer) {}
-    near_solid_painter(const near_solid_painter&) = delete;
-    near_solid_painter& operator=(const near_solid_painter&) = delete;
-    // The columns lie within 16384 of column 0, so |dx| is below 32768.
-    static int32_t slope(int32_t dx, int32_t dy) {
-        return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
-                                                        : edge_slope(dx, dy);
-    }
-    [[nodiscard]] int64_t row_form(int32_t x, int32_t y) const {
-        return page + int64_t{y} * fill_detail::row_step + int64_t{x} * 65536;
-    }
-    void left_edge(int32_t x, int32_t y, int32_t slope) {
-        l = row_form(x, y) + 32768;
-        ls = fill_detail::row_step + slope;
-    }
-    void right_edge(int32_t x, int32_t y, int32_t slope) {
-        r = row_form(x, y);
-        rs = fill_detail::row_step + slope;
-    }
-    void band(int32_t y, int32_t n) {
-        if ((ls == fill_detail::row_step) & (rs == fill_detail::row_step)) {
+    uint32_t nbands = 0;
+    // Every edge started goes down from the current row, so each band has a row.
+    for (int32_t y = top.y;;) {
+        const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
+        const int32_t rows = yn - y;
+        bool whole = false;
+        if ((left.step == fill_detail::row_step) & (right.step == fill_detail::row_step)) {
             // Both edges upright: every row of the band has the same span.
-            const int64_t row = row_form(0, y);
-            if (((l - row) >> 16) == 0 && ((r - row) >> 16) == 4 * row_bytes - 1) {
-                flush();
-                out.whole_rows(static_cast<uint16_t>(row >> fill_detail::row_shift),
-                               static_cast<uint32_t>(n));
-                out.flush();
-                l += ls * n;
-                r += rs * n;
-                return;
+            const int64_t row = page + int64_t{y} * fill_detail::row_step;
+            if (((left.pos - row) >> 16) == 0 && ((right.pos - row) >> 16) == 4 * row_bytes - 1) {
+                write_whole_rows(bands, nbands,
+                                 static_cast<uint16_t>(row >> fill_detail::row_shift), rows);
+                nbands = 0;
+                whole = true;
             }
         }
-        bands[nbands++] = vmem_band{l, r, ls, rs, n};
-        l += ls * n;
-        r += rs * n;
-    }
-    void flush() {
-        if (nbands != 0) {
-            vmem_write_bands(bands, nbands, 0);
-            nbands = 0;
+        if (!whole) {
+            bands[nbands++] = vmem_band{left.pos, right.pos, left.step, right.step, rows};
+        }
+        left.pos += left.step * rows;
+        right.pos += right.step * rows;
+        y = yn;
+        if (y == top.bottom) {
+            break;  // no edge goes down from the lowest row
+        }
+        if (left.bottom == y && !next_near_edge<true>(first, last, page, left)) {
+            break;
+        }
+        if (right.bottom == y && !next_near_edge<false>(first, last, page, right)) {
+            break;
         }
     }
-    ~near_solid_painter() { flush(); }
-};
+    if (nbands == 1) {
+        // Most small polygons are one band: its values go as they are, no list to walk.
+        const vmem_band& b = bands[0];
+        vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, 0);
+    } else if (nbands != 0) {
+        vmem_write_bands(bands, nbands, 0);
+    }
+}
 
 }  // namespace
 
@@ -279,9 +354,7 @@ void fastpoly(int n, const int16_t* points) {
     static_assert(fill_detail::held_rows == 256);
     const auto rows = static_cast<uint32_t>(top.bottom - top.y);
     if ((top.columns | rows << 7) < 32768u) [[likely]] {
-        fill_detail::solid_writer out;
-        near_solid_painter painter{out};
-        scan_convex(n, points, top, painter);
+        near_fill(n, points, top);
     } else {
         solid_painter painter;
         scan_convex(n, points, top, painter);

@@ -73,6 +73,9 @@ struct vmem_band {
 /// The bands' rows in turn: the same writes as vmem_write_spans of their spans, made and
 /// stored in one loop without the list (what a polygon's bands are).
 void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value);
+/// vmem_write_bands of the one band {left, right, left_step, right_step, rows}.
+void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t right_step,
+                     int32_t rows, uint8_t value);
 /// rep movsb inside video memory: each byte is a read (loading the latches) followed by a
 /// write, so with bit mask 0 this is the latched copy of all four planes.
 void vmem_copy(uint16_t dst, uint16_t src, uint32_t count);

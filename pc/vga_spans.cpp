@@ -86,7 +86,8 @@ inline four_words load_four(const uint32_t* w) {
 // Four words that held `old`, each under its planes: those planes take `merged`, the others
 // keep what they held.
 inline void store_four(uint32_t* w, four_words old, four_words merged, four_words planes) {
-    const four_words v = old ^ ((old ^ merged) & planes);
+    // As a bitwise select, which WebAssembly has as one instruction.
+    const four_words v = (merged & planes) | (old & ~planes);
     std::memcpy(w, &v, sizeof v);
 }
 
@@ -216,36 +217,20 @@ constexpr uint8_t right_mask_of(unsigned plane) {
     return static_cast<uint8_t>(0x0F >> (3 - plane));
 }
 
-// The planes of the four words from a short span's first, for its left plane l, right
-// plane r and words after the first (0 to 3): entry (l * 4 + r) * 4 + after, what
-// store_short_span takes from first_word_planes and last_word_planes.
+// A short row seen as the bytes of memory (plane p of word w is byte 4 w + p, so that a
+// row's pixels are one run of bytes): for the run from byte lo (0 to 3) to byte hi (0 to
+// 15) of the four words from the row's first, entry lo + 4 hi holds the planes each word
+// takes (none where hi < lo).
 constexpr std::array<word_planes, 64> row_planes = [] {
     std::array<word_planes, 64> t{};
     for (size_t i = 0; i < t.size(); ++i) {
-        const word_planes& f = first_word_planes[left_mask_of(static_cast<unsigned>(i >> 4))];
-        const word_planes& l =
-            last_word_planes[(i & 3) +
-                             4 * size_t{right_mask_of(static_cast<unsigned>(i >> 2 & 3))}];
-        for (size_t w = 0; w < 4; ++w) {
-            t[i].word[w] = f.word[w] & l.word[w];
+        const size_t lo = i & 3;
+        const size_t hi = i >> 2;
+        for (size_t byte = 0; byte < 16; ++byte) {
+            if (byte >= lo && byte <= hi) {
+                t[i].word[byte / 4] |= uint32_t{0xFF} << (8 * (byte % 4));
+            }
         }
-    }
-    return t;
-}();
-
-// The first four words of a longer row, by the left column's plane, and its last four, by
-// the right column's.
-constexpr std::array<word_planes, 4> head_planes = [] {
-    std::array<word_planes, 4> t{};
-    for (unsigned p = 0; p < 4; ++p) {
-        t[p] = first_word_planes[left_mask_of(p)];
-    }
-    return t;
-}();
-constexpr std::array<word_planes, 4> tail_planes = [] {
-    std::array<word_planes, 4> t{};
-    for (unsigned p = 0; p < 4; ++p) {
-        t[p] = last_word_planes[3 + 4 * size_t{right_mask_of(p)}];
     }
     return t;
 }();
@@ -272,77 +257,215 @@ inline vmem_span row_span(int64_t left, int64_t right) {
     }
 }
 
-// A row of more than 15 words after its first, or one that wraps: as the batch writes it.
-[[gnu::noinline]] void write_long_row(uint32_t* mem, const vmem_span& s, uint32_t merged) {
-    const four_words quad = {merged, merged, merged, merged};
-    if (s.first < s.last) {
-        store_long_span(mem, s, quad, merged);
-    } else {
-        write_wrapping_span(s, merged);
+// The map mask that a row leaves, by its row_planes index: both edge masks for a row of
+// one word, the right one's for a longer row.
+constexpr std::array<uint8_t, 64> row_end_mask = [] {
+    std::array<uint8_t, 64> t{};
+    for (size_t i = 0; i < t.size(); ++i) {
+        const uint8_t right = right_mask_of(static_cast<unsigned>(i >> 2 & 3));
+        t[i] = i < 16 ? static_cast<uint8_t>(left_mask_of(static_cast<unsigned>(i & 3)) & right)
+                      : right;
     }
+    return t;
+}();
+
+// The row_end_mask index of a row that is not short, or wraps: of one word when its two
+// ends are the same word of memory, which only a row of 64 Ki words after its first has.
+inline size_t long_row_end_index(int64_t left, int64_t right) {
+    const auto words = static_cast<uint16_t>((right >> 18) - (left >> 18));
+    return static_cast<size_t>(((left >> 16) & 3) | ((right >> 14) & 0x0C) | (words == 0 ? 0 : 16));
+}
+
+// The first four words of a longer row, by the left column's plane, and its last four, by
+// the right column's.
+constexpr std::array<word_planes, 4> head_planes = [] {
+    std::array<word_planes, 4> t{};
+    for (unsigned p = 0; p < 4; ++p) {
+        t[p] = first_word_planes[left_mask_of(p)];
+    }
+    return t;
+}();
+constexpr std::array<word_planes, 4> tail_planes = [] {
+    std::array<word_planes, 4> t{};
+    for (unsigned p = 0; p < 4; ++p) {
+        t[p] = last_word_planes[3 + 4 * size_t{right_mask_of(p)}];
+    }
+    return t;
+}();
+
+// The words between the ends of a long row that are stored four at a time, more in
+// memset. In the browser memset is a call out of the WebAssembly code, dearer than the
+// stores of a whole row (80 words); natively it is the quicker from 32 words on.
+#if defined(__wasm__)
+constexpr uint32_t row_loop_words = 80;
+#else
+constexpr uint32_t row_loop_words = pc_internal::short_fill_words;
+#endif
+
+// A row of the band batch that the loop does not write itself: one whose right word is
+// left of its left word (nothing to write), one of more than eight words, or one that
+// wraps at the end of memory. The row_end_mask index of the last row written: this row's,
+// or `last` for none.
+[[gnu::noinline]] size_t write_other_row(int64_t left, int64_t right, uint32_t merged,
+                                         size_t last) {
+    const int64_t first = left >> 18;
+    const int64_t end = right >> 18;
+    if (end < first) {
+        return last;
+    }
+    const auto left_plane = static_cast<size_t>(left >> 16) & 3;
+    const auto right_plane = static_cast<size_t>(right >> 16) & 3;
+    const auto at = static_cast<uint16_t>(first);
+    const auto to = static_cast<uint16_t>(end);
+    if (at < to) {
+        // Within memory, so more than eight words: their first four and last four as the
+        // short rows' ends, and the words between (at least one) whole.
+        const four_words quad = {merged, merged, merged, merged};
+        uint32_t* const head = vga.mem + at;
+        uint32_t* const tail = vga.mem + to - 3;
+        const four_words old_head = load_four(head);
+        const four_words old_tail = load_four(tail);
+        store_four(head, old_head, quad, planes_of(head_planes[left_plane]));
+        store_four(tail, old_tail, quad, planes_of(tail_planes[right_plane]));
+        uint32_t* const between = head + 4;
+        const auto count = static_cast<uint32_t>(tail - between);
+        if (count > row_loop_words) {
+            pc_internal::fill_words(between, count, merged);
+        } else {
+            // Fours from the start, the last four ending on the last word between (it may
+            // overlap the four before it, or the first four).
+            for (uint32_t i = 0; i + 4 < count; i += 4) {
+                std::memcpy(between + i, &quad, sizeof quad);
+            }
+            std::memcpy(tail - 4, &quad, sizeof quad);
+        }
+        return left_plane | right_plane << 2 | 16;
+    }
+    write_wrapping_span(row_span(left, right), merged);
+    return long_row_end_index(left, right);
+}
+
+}  // namespace
+
+namespace {
+
+// One row of a band if it is short: four words at most (one read, merge and write of the
+// four words from its first; those past the end of memory are the spare ones) or five to
+// eight (the first four from the left byte on, the next four up to the right byte), none
+// past the end of memory. True when it was, with `last` set to its row_end_mask index;
+// false (nothing written) otherwise.
+[[gnu::always_inline]] inline bool write_short_row(uint32_t* mem, int64_t left, int64_t right,
+                                                   four_words quad, size_t& last) {
+    // The row as a run of bytes: from the left edge's byte to the right edge's, counted
+    // from the first byte of the left edge's word.
+    const int64_t left_byte = left >> 16;
+    const int64_t base = left_byte & ~int64_t{3};
+    const int64_t hi = (right >> 16) - base;
+    const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
+    if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF) [[likely]] {
+        const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
+        uint32_t* const w = mem + offset / 4;
+        store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
+        last = planes;
+        return true;
+    }
+    if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
+        uint32_t* const w = mem + offset / 4;
+        const auto end = static_cast<size_t>(4 * (hi - 16));  // serves for the map mask too
+        store_four(w, load_four(w), quad,
+                   planes_of(row_planes[static_cast<size_t>((left_byte & 3) + 4 * 15)]));
+        store_four(w + 4, load_four(w + 4), quad, planes_of(row_planes[end]));
+        last = end;
+        return true;
+    }
+    return false;
+}
+
+// The rows of one band, written as vmem_write_bands writes them; returns the row_end_mask
+// index of the last row written, or `last` when it writes none.
+[[gnu::always_inline]] inline size_t write_band_rows(int64_t left, int64_t right,
+                                                     const int64_t left_step,
+                                                     const int64_t right_step, int32_t rows,
+                                                     uint32_t merged, size_t last) {
+    const four_words quad = {merged, merged, merged, merged};
+    uint32_t* const mem = vga.mem;
+    for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
+        if (!write_short_row(mem, left, right, quad, last)) {
+            // Out of line, so that this loop keeps its values in registers.
+            last = write_other_row(left, right, merged, last);
+        }
+    }
+    return last;
+}
+
+// The map mask that a batch leaves, from the row_end_mask index of its last row written,
+// and the memory marked as written; nothing when no row was written.
+inline void leave_band_mask(size_t last) {
+    if (last < row_end_mask.size()) {
+        vga.dirty = true;
+        const uint8_t mask = row_end_mask[last];
+        vga.seq[pc_internal::seq_map_mask] = mask;
+        vga.map_mask32 = planes_of_mask[mask];
+    }
+}
+
+// The adapter states that the batch models: unchained, the sequencer index on the map mask.
+inline bool batch_modelled() {
+    return !vga.chained && (vga.seq_index & 7) == pc_internal::seq_map_mask;
 }
 
 }  // namespace
 
 void vmem_write_bands(const vmem_band* bands, uint32_t n, uint8_t value) {
-    if (vga.chained || (vga.seq_index & 7) != pc_internal::seq_map_mask) [[unlikely]] {
+    if (n == 0) {
+        return;
+    }
+    if (!batch_modelled()) [[unlikely]] {
         write_bands_in_steps(bands, n, value);
+        return;
+    }
+    const uint32_t merged = merged_word(value);
+    // The index of the last row written, which sets the map mask left behind; none yet
+    // while past the table.
+    size_t last = row_end_mask.size();
+    for (const vmem_band* b = bands; b != bands + n; ++b) {
+        last =
+            write_band_rows(b->left, b->right, b->left_step, b->right_step, b->rows, merged, last);
+    }
+    leave_band_mask(last);
+}
+
+namespace {
+
+// The rest of vmem_write_band from its first row that is not short, and the map mask.
+[[gnu::noinline]] void write_rest_of_band(int64_t left, int64_t right, int64_t left_step,
+                                          int64_t right_step, int32_t rows, uint32_t merged,
+                                          size_t last) {
+    leave_band_mask(write_band_rows(left, right, left_step, right_step, rows, merged, last));
+}
+
+}  // namespace
+
+void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t right_step,
+                     int32_t rows, uint8_t value) {
+    if (!batch_modelled()) [[unlikely]] {
+        const vmem_band band{left, right, left_step, right_step, rows};
+        write_bands_in_steps(&band, 1, value);
         return;
     }
     const uint32_t merged = merged_word(value);
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
-    // The last row written, for the map mask it leaves.
-    bool any = false;
-    int64_t last_left = 0;
-    int64_t last_right = 0;
-    for (const vmem_band* b = bands; b != bands + n; ++b) {
-        int64_t left = b->left;
-        int64_t right = b->right;
-        const int64_t left_step = b->left_step;
-        const int64_t right_step = b->right_step;
-        for (int32_t k = b->rows; k > 0; --k, left += left_step, right += right_step) {
-            const int64_t first = left >> 18;
-            const int64_t after = (right >> 18) - first;
-            if (after < 0) {
-                continue;
-            }
-            any = true;
-            last_left = left;
-            last_right = right;
-            const auto at = static_cast<uint16_t>(first);
-            // Short and within memory: one read, merge and write of four words.
-            if (after <= 3 && at <= 0xFFFF - 3) [[likely]] {
-                const auto planes =
-                    static_cast<size_t>(((left >> 12) & 0x30) | ((right >> 14) & 0x0C) | after);
-                store_four(mem + at, load_four(mem + at), quad, planes_of(row_planes[planes]));
-                continue;
-            }
-            // 4 to 15 words after the first, within memory: the first four and the last four,
-            // and for 8 or more the words between in two stores of four that may overlap,
-            // as store_short_span writes them.
-            if (after <= 15 && at + after <= 0xFFFF) {
-                uint32_t* const head = mem + at;
-                uint32_t* const tail = head + after - 3;
-                const four_words old_head = load_four(head);
-                const four_words old_tail = load_four(tail);
-                store_four(head, old_head, quad,
-                           planes_of(head_planes[static_cast<size_t>(left >> 16) & 3]));
-                store_four(tail, old_tail, quad,
-                           planes_of(tail_planes[static_cast<size_t>(right >> 16) & 3]));
-                if (after > 7) {
-                    std::memcpy(head + 4, &quad, sizeof quad);
-                    std::memcpy(tail - 4, &quad, sizeof quad);
-                }
-                continue;
-            }
-            write_long_row(mem, row_span(left, right), merged);
+    size_t last = row_end_mask.size();
+    // The short rows here, with no call in the loop, so that it needs no registers saved;
+    // from the first other row on, the rest out of line.
+    for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
+        if (!write_short_row(mem, left, right, quad, last)) [[unlikely]] {
+            write_rest_of_band(left, right, left_step, right_step, k, merged, last);
+            return;
         }
     }
-    if (any) {
-        vga.dirty = true;
-        leave_map_mask(row_span(last_left, last_right));
-    }
+    leave_band_mask(last);
 }
 
 void vmem_write_spans(const vmem_span* spans, uint32_t n, uint8_t value) {

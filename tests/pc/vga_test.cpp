@@ -457,19 +457,25 @@ std::vector<vmem_span> band_spans(const std::vector<vmem_band>& bands) {
 // from one byte to whole rows and past, start anywhere (near the end of memory too, so
 // that rows wrap) and bands of no rows; other sequencer indexes now and then. Written by
 // vmem_write_bands they leave what vmem_write_spans of their spans leaves.
+vmem_band random_band(std::mt19937& rng, int round) {
+    constexpr int64_t row_step = int64_t{80} << 18;
+    vmem_band b{};
+    const int64_t start = round % 5 == 4 ? 0xFFFF - rng() % 400 : rng() % 64000;
+    const int64_t width = rng() % 4 == 0 ? rng() % 1400 : rng() % 70;
+    b.left = (start << 18) + static_cast<int64_t>(rng() % 262144);
+    b.right = b.left + (width << 16) - static_cast<int64_t>(rng() % 65536);
+    b.left_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
+    b.right_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
+    b.rows = static_cast<int32_t>(rng() % 9 == 0 ? 0 : rng() % 40);
+    return b;
+}
+
 TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
     std::mt19937 rng(4321);
-    constexpr int64_t row_step = int64_t{80} << 18;
     for (int round = 0; round < 48; ++round) {
         std::vector<vmem_band> bands(1 + rng() % 6);
         for (vmem_band& b : bands) {
-            const int64_t start = round % 5 == 4 ? 0xFFFF - rng() % 400 : rng() % 64000;
-            const int64_t width = rng() % 4 == 0 ? rng() % 1400 : rng() % 70;
-            b.left = (start << 18) + static_cast<int64_t>(rng() % 262144);
-            b.right = b.left + (width << 16) - static_cast<int64_t>(rng() % 65536);
-            b.left_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
-            b.right_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
-            b.rows = static_cast<int32_t>(rng() % 9 == 0 ? 0 : rng() % 40);
+            b = random_band(rng, round);
         }
         const std::vector<vmem_span> list = band_spans(bands);
         const auto index = static_cast<uint8_t>(round % 7 == 6 ? 0x07 : 2);
@@ -484,6 +490,60 @@ TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
         vmem_write_bands(bands.data(), static_cast<uint32_t>(bands.size()), value);
         ASSERT_EQ(snapshot(), expected) << "round " << round;
         ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
+    }
+}
+
+// One band given as its values (vmem_write_band) leaves what its spans leave.
+TEST_P(VgaBatchTest, RandomOneBandEqualsItsSpans) {
+    std::mt19937 rng(8765);
+    for (int round = 0; round < 48; ++round) {
+        const vmem_band b = random_band(rng, round);
+        const std::vector<vmem_span> list = band_spans({b});
+        const auto index = static_cast<uint8_t>(round % 7 == 6 ? 0x07 : 2);
+        const auto value = static_cast<uint8_t>(rng());
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), value);
+        const std::vector<uint32_t> expected = snapshot();
+        const std::vector<uint8_t> expected_sequencer = sequencer();
+        prepare();
+        outp(0x3C4, index);
+        vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, value);
+        ASSERT_EQ(snapshot(), expected) << "round " << round;
+        ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
+    }
+}
+
+// Rows that start in the last four words of memory: those that end before its end are
+// written where they lie (the words read past the end are the spare ones, written back as
+// they were), those that go past it wrap to word 0.
+TEST_P(VgaBatchTest, BandRowsAtTheEndOfMemoryEqualTheirSpans) {
+    for (int64_t first = 0xFFFC; first <= 0xFFFF; ++first) {
+        for (int64_t after = 0; after <= 5; ++after) {
+            for (int64_t planes = 0; planes < 16; ++planes) {
+                const int64_t left = (first << 18) + ((planes & 3) << 16) + 0x8000;
+                const int64_t right = ((first + after) << 18) + ((planes >> 2) << 16);
+                const std::vector<vmem_band> bands{vmem_band{left, right, 0, 0, 1}};
+                const std::vector<vmem_span> list = band_spans(bands);
+                prepare();
+                vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), 0x5A);
+                const std::vector<uint32_t> expected = snapshot();
+                const std::vector<uint8_t> expected_sequencer = sequencer();
+                for (const bool as_values : {false, true}) {
+                    prepare();
+                    if (as_values) {
+                        vmem_write_band(left, right, 0, 0, 1, 0x5A);
+                    } else {
+                        vmem_write_bands(bands.data(), 1, 0x5A);
+                    }
+                    ASSERT_EQ(snapshot(), expected) << "first " << first << ", after " << after
+                                                    << ", planes " << planes << ", " << as_values;
+                    ASSERT_EQ(sequencer(), expected_sequencer)
+                        << "first " << first << ", after " << after << ", planes " << planes << ", "
+                        << as_values;
+                }
+            }
+        }
     }
 }
 
