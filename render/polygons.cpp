@@ -69,8 +69,8 @@ int clip_into_corners(int n) {
 
 // The common case: every corner in front of the near plane (walked by walk_corners into
 // the open corner list), at most clip_list_capacity of them.
-void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK w,
-                      SORT_ENTRY* list) {
+[[gnu::always_inline]] inline void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels,
+                                                    CORNER_WALK w, SORT_ENTRY* list) {
     const int n = p->npoints;
     if (w.missing && !complete_corners(p, corners, pixels, &w)) {
         return;
@@ -117,27 +117,10 @@ inline bool faces_away(const POLY* p) {
     return n < 1 || (n >= 3 && back_face(p));
 }
 
-// A polygon that faces the eye, from the depth pass on.
-void process_facing(POLY* p, SORT_ENTRY* list) {
+// A polygon with some corner nearer than the near plane, or more corners than a clip list
+// holds, from the near-plane pass on; its depth pass is made.
+[[gnu::noinline]] void process_near(POLY* p, SORT_ENTRY* list) {
     const int n = p->npoints;
-    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
-        PROJ_VERTEX** corners = arena_corner_space();
-        int16_t* pixels = arena_pixel_space();
-        const CORNER_WALK w = walk_corners(p, corners, pixels);
-        if (!depth_passes(w.all_z)) {
-            return;
-        }
-        if ((w.any_z & Z_NEAR) == 0) {
-            process_in_front(p, corners, pixels, w, list);
-            return;
-        }
-    } else {
-        uint8_t any_near = 0;
-        if (!depth_pass(p, &any_near)) {
-            return;
-        }
-    }
-    // Some corner nearer than the near plane, or more corners than a clip list holds.
     if (!gather(p, &clip)) {
         return;
     }
@@ -165,6 +148,35 @@ void process_facing(POLY* p, SORT_ENTRY* list) {
     list_polygon(p, vp, count, key, list);
 }
 
+// A polygon that faces the eye, from the depth pass on. Inlined into the polygon loop:
+// the common case then runs without a call of its own.
+[[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list) {
+    const int n = p->npoints;
+    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        PROJ_VERTEX** corners = arena_corner_space();
+        int16_t* pixels = arena_pixel_space();
+        const CORNER_WALK w = walk_corners(p, corners, pixels);
+        if (!depth_passes(w.all_z)) {
+            return;
+        }
+        if ((w.any_z & Z_NEAR) == 0) {
+            process_in_front(p, corners, pixels, w, list);
+            return;
+        }
+    } else {
+        uint8_t any_near = 0;
+        if (!depth_pass(p, &any_near)) {
+            return;
+        }
+    }
+    process_near(p, list);
+}
+
+// process_facing for the one polygon processed with the room gone.
+[[gnu::noinline]] void process_facing_once(POLY* p, SORT_ENTRY* list) {
+    process_facing(p, list);
+}
+
 }  // namespace
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
@@ -180,7 +192,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     if (!arena.room) {
         if (first < end) {
             if (!faces_away(first)) {
-                process_facing(first, list);
+                process_facing_once(first, list);
             }
             count_left_out(static_cast<int32_t>(end - first - 1));
         }
