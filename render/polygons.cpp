@@ -43,6 +43,12 @@ int32_t depth_key(const CLIP_LIST& clip) {
     return deepest;
 }
 
+// True when the object in progress is keyed by its deepest corner, the common case: the
+// walk over the corners finds that depth.
+bool keyed_by_depth() {
+    return (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+}
+
 // One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
 CLIP_LIST clip;
 
@@ -70,7 +76,8 @@ int clip_into_corners(int n) {
 // The common case: every corner in front of the near plane (walked by walk_corners into
 // the open corner list), at most clip_list_capacity of them.
 [[gnu::always_inline]] inline void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels,
-                                                    CORNER_WALK w, SORT_ENTRY* list) {
+                                                    CORNER_WALK w, SORT_ENTRY* list,
+                                                    bool keyed_by_depth) {
     const int n = p->npoints;
     if (w.missing && !complete_corners(p, corners, pixels, &w)) {
         return;
@@ -82,7 +89,6 @@ int clip_into_corners(int n) {
     if (vp == nullptr) {
         return;
     }
-    const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
     if (w.or_code != 0 || !keyed_by_depth) {
         for (int k = 0; k < n; ++k) {
             clip.entries[k] = corners[k];
@@ -150,7 +156,7 @@ inline bool faces_away(const POLY* p) {
 
 // A polygon that faces the eye, from the depth pass on. Inlined into the polygon loop:
 // the common case then runs without a call of its own.
-[[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list) {
+[[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list, bool keyed_by_depth) {
     const int n = p->npoints;
     if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
         PROJ_VERTEX** corners = arena_corner_space();
@@ -160,7 +166,7 @@ inline bool faces_away(const POLY* p) {
             return;
         }
         if ((w.any_z & Z_NEAR) == 0) {
-            process_in_front(p, corners, pixels, w, list);
+            process_in_front(p, corners, pixels, w, list, keyed_by_depth);
             return;
         }
     } else {
@@ -174,7 +180,7 @@ inline bool faces_away(const POLY* p) {
 
 // process_facing for the one polygon processed with the room gone.
 [[gnu::noinline]] void process_facing_once(POLY* p, SORT_ENTRY* list) {
-    process_facing(p, list);
+    process_facing(p, list, keyed_by_depth());
 }
 
 }  // namespace
@@ -203,6 +209,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     // With room at the start of each polygon, a polygon facing away leaves it as it was,
     // so the back faces are passed over in a loop of their own, which the compiler keeps
     // in registers.
+    const bool keyed = keyed_by_depth();
     for (POLY* p = first;; ++p) {
         while (p < end && faces_away(p)) {
             ++p;
@@ -210,7 +217,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
         if (p == end) {
             return;
         }
-        process_facing(p, list);
+        process_facing(p, list, keyed);
         if (!arena.room) {
             count_left_out(static_cast<int32_t>(end - p - 1));
             return;

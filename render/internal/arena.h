@@ -54,9 +54,11 @@ void arena_reset();
 
 // A new PROJ_VERTEX record, or null (the room flag cleared) when the accounting cannot
 // satisfy the request. The record is not cleared: the caller sets every field of it.
+// Without pools the capacity, and so both marks, are 0 (arena_reset, reset_render): the
+// accounting refuses every request, and the pools need no test of their own.
 inline PROJ_VERTEX* arena_take_proj() {
     const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
-    if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
+    if (arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
         arena.refused = 1;
         return nullptr;
@@ -77,17 +79,18 @@ inline PROJ_VERTEX* arena_new_proj() {
     return p;
 }
 
-// A new, cleared VISPOLY record whose corner list starts at the low mark, or null (the
-// room flag cleared) when the accounting cannot satisfy the request.
+// A new VISPOLY record whose corner list starts at the low mark, or null (the room flag
+// cleared) when the accounting cannot satisfy the request. Only its corner list is set:
+// a polygon that is listed has every other field written before its entry is appended,
+// and a record of a polygon that fails is never read.
 inline VISPOLY* arena_new_vispoly() {
-    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
+    if (arena.low + vispoly_bytes > arena.high) {
         arena.room = 0;
         arena.refused = 1;
         return nullptr;
     }
     arena.low += vispoly_bytes;
     VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
-    *v = VISPOLY{};
     v->corners = &arena.corner_pool[arena.ncorner];
     arena.corners_open = 0;
     if (arena.low + arena_margin >= arena.high) {
