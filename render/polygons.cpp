@@ -85,10 +85,6 @@ int clip_into_corners(int n) {
     if (w.and_code != 0) {
         return;
     }
-    VISPOLY* vp = arena_new_vispoly();
-    if (vp == nullptr) {
-        return;
-    }
     if (w.or_code != 0 || !keyed_by_depth) {
         for (int k = 0; k < n; ++k) {
             clip.entries[k] = corners[k];
@@ -98,21 +94,30 @@ int clip_into_corners(int n) {
         clip.and_code = w.and_code;
         clip.overflow = 0;
     }
+    if (w.or_code == 0) {
+        // Inside the window: the corner list and its pixel outline are written already.
+        VISPOLY* vp = arena_list_written_corners(corners, n);
+        if (vp == nullptr) {
+            return;
+        }
+        const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
+        vp->poly = p;
+        vp->sort_depth = key;
+        vp->count = static_cast<int16_t>(n);
+        vp->display_color = render_hooks.poly_color(p, p->color, key);
+        append(list, vp, key, 0);
+        return;
+    }
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
     const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
     vp->poly = p;
     vp->sort_depth = key;
-    int count = n;
-    if (w.or_code == 0) {
-        // The corner list and its pixel outline are written already.
-        if (!arena_push_written_corners(n)) {
-            arena_drop_corners();
-            return;
-        }
-    } else {
-        count = clip_into_corners(n);
-        if (count < 0) {
-            return;
-        }
+    const int count = clip_into_corners(n);
+    if (count < 0) {
+        return;
     }
     list_polygon(p, vp, count, key, list);
 }

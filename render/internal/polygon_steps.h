@@ -237,7 +237,7 @@ struct CORNER_WALK {
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr) {
-            q = arena_take_proj();
+            q = arena_take_proj_before_record();
             if (q == nullptr) {
                 return false;
             }

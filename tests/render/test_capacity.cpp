@@ -200,7 +200,8 @@ TEST_F(CapacityTest, WithoutMemoryTheArenaRefusesEveryRequest) {
         {"point record", [] { return detail::arena_take_proj() != nullptr; }},
         {"cleared point record", [] { return detail::arena_new_proj() != nullptr; }},
         {"polygon record", [] { return detail::arena_new_vispoly() != nullptr; }},
-        {"written corners", [] { return detail::arena_push_written_corners(3); }},
+        {"record and written corners",
+         [] { return detail::arena_list_written_corners(nullptr, 3) != nullptr; }},
     };
     for (const auto& r : requests) {
         arena.room = 1;
