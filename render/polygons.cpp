@@ -123,9 +123,13 @@ int clip_into_corners(int n) {
 }
 
 // True when the polygon goes no further than the back-face test.
+// The common case, three corners or more, is tested first.
 inline bool faces_away(const POLY* p) {
     const int n = p->npoints;
-    return n < 1 || (n >= 3 && back_face(p));
+    if (n >= 3) [[likely]] {
+        return back_face(p);
+    }
+    return n < 1;
 }
 
 // A polygon with some corner nearer than the near plane, or more corners than a clip list
