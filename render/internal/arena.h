@@ -137,7 +137,7 @@ inline PROJ_VERTEX** arena_corner_space() {
     return &arena.corner_pool[arena.ncorner];
 }
 inline int16_t* arena_pixel_space() {
-    return &arena.pixel_pool[2 * arena.ncorner];
+    return &arena.pixel_pool[2 * static_cast<ptrdiff_t>(arena.ncorner)];
 }
 
 // A polygon's record and its corner list of count corners (at most corner_pool_slack),

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -232,7 +233,8 @@ struct CORNER_WALK {
                                                     CORNER_WALK* w) {
     VERTEX** P = p->points;
     for (uint32_t left = w->missing; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
+        // Unsigned and pointer-wide: the corner and pixel offsets need no extension.
+        const size_t k = static_cast<unsigned>(std::countr_zero(left));
         // Read again: the same vertex may be listed at an earlier corner as well.
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
