@@ -8,7 +8,6 @@
 /// that, while the frame is being built.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "math/fixed.h"
@@ -69,7 +68,7 @@ inline int16_t poly_cosine(const POLY* p) {
     if (largest_bits == 0) {
         return 127;
     }
-    const int k = std::bit_width(largest_bits) - 8;  // highest_bit(largest_bits) - 7
+    const int k = (31 - __builtin_clz(largest_bits)) - 7;  // highest_bit, known not zero, - 7
     if (k > 0) {
         ax >>= k;
         ay >>= k;
