@@ -62,13 +62,12 @@ inline int16_t poly_cosine(const POLY* p) {
     uint32_t ax = magnitude(dx);
     uint32_t ay = magnitude(dy);
     uint32_t az = magnitude(dz);
-    // Tested on the magnitudes (zero only for a zero component): the scale below is then
-    // taken of a value known not to be zero.
+    // Tested on the magnitudes, each zero only for a zero component.
     const uint32_t largest_bits = ax | ay | az;
     if (largest_bits == 0) {
         return 127;
     }
-    const int k = (31 - __builtin_clz(largest_bits)) - 7;  // highest_bit, known not zero, - 7
+    const int k = highest_bit(largest_bits) - 7;
     if (k > 0) {
         ax >>= k;
         ay >>= k;
