@@ -141,10 +141,10 @@ inline int16_t* arena_pixel_space() {
 }
 
 // A polygon's record and its corner list of count corners (at most corner_pool_slack),
-// written already with their pixel positions at arena_corner_space and
-// arena_pixel_space: the same outcome as arena_new_vispoly, count arena_push_corner calls
-// (the first refusal ending the run) and arena_accept_corners. Null when the record or
-// the list is refused; a record taken for a refused list stays taken.
+// written already with their pixel positions at corners (arena_corner_space, as the
+// caller holds it) and arena_pixel_space: the same outcome as arena_new_vispoly, count
+// arena_push_corner calls (the first refusal ending the run) and arena_accept_corners. Null when
+// the record or the list is refused; a record taken for a refused list stays taken.
 inline VISPOLY* arena_list_written_corners(PROJ_VERTEX** corners, int count) {
     const int32_t low = arena.low + vispoly_bytes;
     const int32_t high = arena.high;
