@@ -27,8 +27,11 @@ void set_light_position(int32_t x, int32_t y, int32_t z);
 
 namespace lighting_detail {
 
+// |v| as unsigned (2^31 for INT32_MIN), without a branch: v's sign spread over every bit
+// flips and corrects the value.
 inline uint32_t magnitude(int32_t v) {
-    return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+    const uint32_t sign = static_cast<uint32_t>(v >> 31);
+    return (static_cast<uint32_t>(v) ^ sign) - sign;
 }
 
 }  // namespace lighting_detail
@@ -48,20 +51,23 @@ inline int16_t poly_cosine(const POLY* p) {
     const int32_t dx = wrap_sub32(light_x, corner->x);
     const int32_t dy = wrap_sub32(light_y, corner->y);
     const int32_t dz = wrap_sub32(light_z, corner->z);
-    if (dx == 0 && dy == 0 && dz == 0) {
-        return 127;
-    }
     const int32_t* n = p->world_normal;
-    // 64-bit register pair: the sum wraps rather than overflowing.
+    // 64-bit register pair: the sum wraps rather than overflowing. Taken before the test
+    // for a light at the corner, which it does not depend on: fewer values are then held
+    // at once.
     const uint64_t sum = static_cast<uint64_t>(static_cast<int64_t>(n[0]) * dx) +
                          static_cast<uint64_t>(static_cast<int64_t>(n[1]) * dy) +
                          static_cast<uint64_t>(static_cast<int64_t>(n[2]) * dz);
     int64_t s = static_cast<int64_t>(sum) >> 16;
-
     uint32_t ax = magnitude(dx);
     uint32_t ay = magnitude(dy);
     uint32_t az = magnitude(dz);
-    const int k = highest_bit(ax | ay | az) - 7;
+    // Tested on the magnitudes, each zero only for a zero component.
+    const uint32_t largest_bits = ax | ay | az;
+    if (largest_bits == 0) {
+        return 127;
+    }
+    const int k = highest_bit(largest_bits) - 7;
     if (k > 0) {
         ax >>= k;
         ay >>= k;

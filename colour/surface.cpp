@@ -7,18 +7,22 @@
 namespace hvr {
 
 uint16_t user_poly_color(const POLY* p, uint16_t pcolor, int32_t /*depth*/) {
-    const uint16_t top = pcolor & 0xF000;
-    const uint16_t bright = pcolor & 0x00FF;
-    const uint16_t base = (pcolor & 0x0F00) >> 4;  // 16 x hue: the first entry of the ramp
-
     if ((pcolor & COLOUR_SURFACE) == SURFACE_FIXED) {
+        const uint16_t top = pcolor & 0xF000;
+        const uint16_t bright = pcolor & 0x00FF;
+        const uint16_t base = (pcolor & 0x0F00) >> 4;  // 16 x hue: the first entry of the ramp
         if (base == 0) {
             return static_cast<uint16_t>(top | bright);
         }
         return static_cast<uint16_t>(top | base | (bright >> 4));
     }
 
+    // The parts of the colour word taken only once the cosine is made: fewer values held
+    // while it is.
     const uint16_t c = static_cast<uint16_t>(poly_cosine(p));
+    const uint16_t top = pcolor & 0xF000;
+    const uint16_t bright = pcolor & 0x00FF;
+    const uint16_t base = (pcolor & 0x0F00) >> 4;
     if ((pcolor & 0x2000) != 0) {
         // Banded: the shade ramp's starting phase, five bits (bit 4 goes to bit 8).
         const uint16_t t = static_cast<uint16_t>(bright - (c >> 1)) >> 3;

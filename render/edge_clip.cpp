@@ -18,6 +18,8 @@ enum Stage { TOP = 0, RIGHT = 1, BOTTOM = 2, LEFT = 3, STAGES = 4 };
 struct STAGE_STATE {
     PROJ_VERTEX* first = nullptr;
     PROJ_VERTEX* previous = nullptr;
+    bool first_out = false;     // first lies beyond the stage's edge
+    bool previous_out = false;  // and previous
 };
 
 struct CLIPPER {
@@ -122,16 +124,12 @@ void feed_point(CLIPPER* c, int s, PROJ_VERTEX* p) {
     const bool out = outside(s, p);
     if (st.previous == nullptr) {
         st.first = p;
-        st.previous = p;
-        if (!out) {
-            pass_on(c, s, p);
-        }
-        return;
-    }
-    if (out != outside(s, st.previous)) {
+        st.first_out = out;
+    } else if (out != st.previous_out) {
         pass_intersection(c, s, p, st.previous);
     }
     st.previous = p;
+    st.previous_out = out;
     if (!out) {
         pass_on(c, s, p);
     }
@@ -142,7 +140,7 @@ void feed_end(CLIPPER* c, int s) {
         return;
     }
     STAGE_STATE& st = c->stage[s];
-    if (st.previous != nullptr && outside(s, st.first) != outside(s, st.previous)) {
+    if (st.previous != nullptr && st.first_out != st.previous_out) {
         pass_intersection(c, s, st.first, st.previous);
     }
     if (c->next[s] < STAGES) {

@@ -142,6 +142,7 @@ void reset_render() {
     arena.corner_pool = nullptr;
     arena.pixel_pool = nullptr;
     arena.capacity = 0;
+    arena_reset();  // both marks at 0: every request of the arena is then refused
     release(arena_block);
     arena_block = nullptr;
     release(vispolys);

@@ -43,6 +43,12 @@ int32_t depth_key(const CLIP_LIST& clip) {
     return deepest;
 }
 
+// True when the object in progress is keyed by its deepest corner, the common case: the
+// walk over the corners finds that depth.
+bool keyed_by_depth() {
+    return (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+}
+
 // One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
 CLIP_LIST clip;
 
@@ -69,8 +75,9 @@ int clip_into_corners(int n) {
 
 // The common case: every corner in front of the near plane (walked by walk_corners into
 // the open corner list), at most clip_list_capacity of them.
-void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WALK w,
-                      SORT_ENTRY* list) {
+[[gnu::always_inline]] inline void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels,
+                                                    CORNER_WALK w, SORT_ENTRY* list,
+                                                    bool keyed_by_depth) {
     const int n = p->npoints;
     if (w.missing && !complete_corners(p, corners, pixels, &w)) {
         return;
@@ -78,11 +85,6 @@ void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WA
     if (w.and_code != 0) {
         return;
     }
-    VISPOLY* vp = arena_new_vispoly();
-    if (vp == nullptr) {
-        return;
-    }
-    const bool keyed_by_depth = (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
     if (w.or_code != 0 || !keyed_by_depth) {
         for (int k = 0; k < n; ++k) {
             clip.entries[k] = corners[k];
@@ -92,52 +94,48 @@ void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels, CORNER_WA
         clip.and_code = w.and_code;
         clip.overflow = 0;
     }
+    if (w.or_code == 0) {
+        // Inside the window: the corner list and its pixel outline are written already.
+        VISPOLY* vp = arena_list_written_corners(corners, n);
+        if (vp == nullptr) {
+            return;
+        }
+        const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
+        vp->poly = p;
+        vp->sort_depth = key;
+        vp->count = static_cast<int16_t>(n);
+        vp->display_color = render_hooks.poly_color(p, p->color, key);
+        append(list, vp, key, 0);
+        return;
+    }
+    VISPOLY* vp = arena_new_vispoly();
+    if (vp == nullptr) {
+        return;
+    }
     const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
     vp->poly = p;
     vp->sort_depth = key;
-    int count = n;
-    if (w.or_code == 0) {
-        // The corner list and its pixel outline are written already.
-        if (!arena_push_written_corners(n)) {
-            arena_drop_corners();
-            return;
-        }
-    } else {
-        count = clip_into_corners(n);
-        if (count < 0) {
-            return;
-        }
+    const int count = clip_into_corners(n);
+    if (count < 0) {
+        return;
     }
     list_polygon(p, vp, count, key, list);
 }
 
 // True when the polygon goes no further than the back-face test.
+// The common case, three corners or more, is tested first.
 inline bool faces_away(const POLY* p) {
     const int n = p->npoints;
-    return n < 1 || (n >= 3 && back_face(p));
+    if (n >= 3) [[likely]] {
+        return back_face(p);
+    }
+    return n < 1;
 }
 
-// A polygon that faces the eye, from the depth pass on.
-void process_facing(POLY* p, SORT_ENTRY* list) {
+// A polygon with some corner nearer than the near plane, or more corners than a clip list
+// holds, from the near-plane pass on; its depth pass is made.
+[[gnu::noinline]] void process_near(POLY* p, SORT_ENTRY* list) {
     const int n = p->npoints;
-    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
-        PROJ_VERTEX** corners = arena_corner_space();
-        int16_t* pixels = arena_pixel_space();
-        const CORNER_WALK w = walk_corners(p, corners, pixels);
-        if (!depth_passes(w.all_z)) {
-            return;
-        }
-        if ((w.any_z & Z_NEAR) == 0) {
-            process_in_front(p, corners, pixels, w, list);
-            return;
-        }
-    } else {
-        uint8_t any_near = 0;
-        if (!depth_pass(p, &any_near)) {
-            return;
-        }
-    }
-    // Some corner nearer than the near plane, or more corners than a clip list holds.
     if (!gather(p, &clip)) {
         return;
     }
@@ -165,6 +163,35 @@ void process_facing(POLY* p, SORT_ENTRY* list) {
     list_polygon(p, vp, count, key, list);
 }
 
+// A polygon that faces the eye, from the depth pass on. Inlined into the polygon loop:
+// the common case then runs without a call of its own.
+[[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list, bool keyed_by_depth) {
+    const int n = p->npoints;
+    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
+        PROJ_VERTEX** corners = arena_corner_space();
+        int16_t* pixels = arena_pixel_space();
+        const CORNER_WALK w = walk_corners(p, corners, pixels);
+        if (!depth_passes(w.all_z)) {
+            return;
+        }
+        if ((w.any_z & Z_NEAR) == 0) {
+            process_in_front(p, corners, pixels, w, list, keyed_by_depth);
+            return;
+        }
+    } else {
+        uint8_t any_near = 0;
+        if (!depth_pass(p, &any_near)) {
+            return;
+        }
+    }
+    process_near(p, list);
+}
+
+// process_facing for the one polygon processed with the room gone.
+[[gnu::noinline]] void process_facing_once(POLY* p, SORT_ENTRY* list) {
+    process_facing(p, list, keyed_by_depth());
+}
+
 }  // namespace
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
@@ -180,7 +207,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     if (!arena.room) {
         if (first < end) {
             if (!faces_away(first)) {
-                process_facing(first, list);
+                process_facing_once(first, list);
             }
             count_left_out(static_cast<int32_t>(end - first - 1));
         }
@@ -191,6 +218,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     // With room at the start of each polygon, a polygon facing away leaves it as it was,
     // so the back faces are passed over in a loop of their own, which the compiler keeps
     // in registers.
+    const bool keyed = keyed_by_depth();
     for (POLY* p = first;; ++p) {
         while (p < end && faces_away(p)) {
             ++p;
@@ -198,7 +226,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
         if (p == end) {
             return;
         }
-        process_facing(p, list);
+        process_facing(p, list, keyed);
         if (!arena.room) {
             count_left_out(static_cast<int32_t>(end - p - 1));
             return;

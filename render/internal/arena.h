@@ -52,11 +52,17 @@ extern ARENA arena;
 // render's to set.
 void arena_reset();
 
-// A new PROJ_VERTEX record, or null (the room flag cleared) when the accounting cannot
-// satisfy the request. The record is not cleared: the caller sets every field of it.
-inline PROJ_VERTEX* arena_take_proj() {
-    const int32_t top_of_corners = arena.low + arena.corners_open * corner_bytes;
-    if (arena.proj_pool == nullptr || arena.high - proj_vertex_bytes < top_of_corners) {
+// Between polygons the open corner list is empty: every polygon's steps end with its list
+// accepted or dropped. The requests made at the start of a polygon, before its record is
+// taken, rely on that and leave the open list out of their accounting.
+
+// A new PROJ_VERTEX record taken below the high mark, while the corner lists reach up to
+// top_of_corners, or null (the room flag cleared) when the accounting cannot satisfy the
+// request. The record is not cleared: the caller sets every field of it. Without pools the
+// capacity, and so both marks, are 0 (arena_reset, reset_render): the accounting refuses
+// every request, and the pools need no test of their own.
+inline PROJ_VERTEX* arena_take_proj_below(int32_t top_of_corners) {
+    if (arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
         arena.refused = 1;
         return nullptr;
@@ -68,6 +74,16 @@ inline PROJ_VERTEX* arena_take_proj() {
     return &arena.proj_pool[arena.nproj++];
 }
 
+// A new PROJ_VERTEX record (arena_take_proj_below), the open corner list counted.
+inline PROJ_VERTEX* arena_take_proj() {
+    return arena_take_proj_below(arena.low + arena.corners_open * corner_bytes);
+}
+
+// arena_take_proj for a polygon whose record is not taken yet (its corner list not open).
+inline PROJ_VERTEX* arena_take_proj_before_record() {
+    return arena_take_proj_below(arena.low);
+}
+
 // arena_take_proj, the record cleared.
 inline PROJ_VERTEX* arena_new_proj() {
     PROJ_VERTEX* p = arena_take_proj();
@@ -77,17 +93,18 @@ inline PROJ_VERTEX* arena_new_proj() {
     return p;
 }
 
-// A new, cleared VISPOLY record whose corner list starts at the low mark, or null (the
-// room flag cleared) when the accounting cannot satisfy the request.
+// A new VISPOLY record whose corner list starts at the low mark, or null (the room flag
+// cleared) when the accounting cannot satisfy the request. Only its corner list is set:
+// a polygon that is listed has every other field written before its entry is appended,
+// and a record of a polygon that fails is never read.
 inline VISPOLY* arena_new_vispoly() {
-    if (arena.vispoly_pool == nullptr || arena.low + vispoly_bytes > arena.high) {
+    if (arena.low + vispoly_bytes > arena.high) {
         arena.room = 0;
         arena.refused = 1;
         return nullptr;
     }
     arena.low += vispoly_bytes;
     VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
-    *v = VISPOLY{};
     v->corners = &arena.corner_pool[arena.ncorner];
     arena.corners_open = 0;
     if (arena.low + arena_margin >= arena.high) {
@@ -114,25 +131,43 @@ inline bool arena_push_corner(PROJ_VERTEX* p) {
     return true;
 }
 
-// Where the open corner list goes on, and its pixel outline.
+// Where the corner list of the polygon about to start goes, and its pixel outline (the
+// open list is empty between polygons).
 inline PROJ_VERTEX** arena_corner_space() {
-    return &arena.corner_pool[arena.ncorner + arena.corners_open];
+    return &arena.corner_pool[arena.ncorner];
 }
 inline int16_t* arena_pixel_space() {
-    return &arena.pixel_pool[2 * (arena.ncorner + arena.corners_open)];
+    return &arena.pixel_pool[2 * static_cast<ptrdiff_t>(arena.ncorner)];
 }
 
-// Pushes count corners (at most corner_pool_slack) already written, with their pixel
-// positions, at arena_corner_space and arena_pixel_space: the same outcome as count
-// arena_push_corner calls, the first refusal ending the run.
-inline bool arena_push_written_corners(int count) {
-    if (arena.low + (arena.corners_open + count) * corner_bytes > arena.high) {
+// A polygon's record and its corner list of count corners (at most corner_pool_slack),
+// written already with their pixel positions at corners (arena_corner_space, as the
+// caller holds it) and arena_pixel_space: the same outcome as arena_new_vispoly, count
+// arena_push_corner calls (the first refusal ending the run) and arena_accept_corners. Null when
+// the record or the list is refused; a record taken for a refused list stays taken.
+inline VISPOLY* arena_list_written_corners(PROJ_VERTEX** corners, int count) {
+    const int32_t low = arena.low + vispoly_bytes;
+    const int32_t high = arena.high;
+    if (low > high) {
         arena.room = 0;
         arena.refused = 1;
-        return false;
+        return nullptr;
     }
-    arena.corners_open += count;
-    return true;
+    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    v->corners = corners;
+    if (low + arena_margin >= high) {
+        arena.room = 0;
+    }
+    const int32_t top = low + count * corner_bytes;
+    if (top > high) {
+        arena.low = low;
+        arena.room = 0;
+        arena.refused = 1;
+        return nullptr;
+    }
+    arena.low = top;
+    arena.ncorner += count;
+    return v;
 }
 
 // Accepts the open corner list: the low mark passes over it.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -184,11 +185,13 @@ inline bool depth_pass(POLY* p, uint8_t* any_near) {
 // What one walk over a polygon's corners found (walk_corners).
 struct CORNER_WALK {
     uint8_t all_z = Z_NEAR | Z_FAR;  // depth codes of the corners, and-ed
-    uint8_t any_z = 0;               // and or-ed
-    uint8_t or_code = 0;             // window outcodes of the corners with a point, or-ed
-    uint8_t and_code = 0x0F;         // and and-ed
-    uint32_t missing = 0;            // bit k: corner k has no projected point yet
-    int32_t deepest = INT32_MIN;     // largest depth of the corners with a point
+    // Depth codes of the corners with no projected point, or-ed: its Z_NEAR bit is that of
+    // all the corners.
+    uint8_t any_z = 0;
+    uint8_t or_code = 0;          // window outcodes of the corners with a point, or-ed
+    uint8_t and_code = 0x0F;      // and and-ed
+    uint32_t missing = 0;         // bit k: corner k has no projected point yet
+    int32_t deepest = INT32_MIN;  // largest depth of the corners with a point
 };
 
 // The depth pass and, in the same walk, the clip list of the corners whose point is made
@@ -213,9 +216,9 @@ struct CORNER_WALK {
             continue;
         }
         // A vertex with a point has its depth this frame: the point was made after the
-        // depth pass of a polygon of the vertex.
+        // depth pass of a polygon of the vertex. A projected point is never made for a
+        // vertex nearer than the near plane, so its depth code adds nothing to any_z.
         w.all_z &= v->z_outcode;
-        w.any_z |= v->z_outcode;
         w.or_code |= q->outcode;
         w.and_code &= q->outcode;
         w.deepest = q->vz > w.deepest ? q->vz : w.deepest;
@@ -232,12 +235,13 @@ struct CORNER_WALK {
                                                     CORNER_WALK* w) {
     VERTEX** P = p->points;
     for (uint32_t left = w->missing; left != 0; left &= left - 1) {
-        const int k = std::countr_zero(left);
+        // Unsigned and pointer-wide: the corner and pixel offsets need no extension.
+        const size_t k = static_cast<unsigned>(std::countr_zero(left));
         // Read again: the same vertex may be listed at an earlier corner as well.
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr) {
-            q = arena_take_proj();
+            q = arena_take_proj_before_record();
             if (q == nullptr) {
                 return false;
             }

@@ -33,6 +33,21 @@ const CosineCase cosine_cases[] = {
     {"far light", {0, one, 0}, {0, 2000000000, 0}, 128},
     {"slightly off the normal", {0, 0, one}, {150, 0, 1000}, 126},
     {"45 degrees", {0, 0, one}, {1000, 0, 1000}, 90},
+    // The scale to a largest component of 128..255, at each of its edges.
+    {"largest component 127: one bit up", {0, 0, one}, {0, 0, 127}, 128},
+    {"largest component -127: one bit up", {0, 0, one}, {0, 0, -127}, -128},
+    {"largest component 128: as it is", {0, 0, one}, {0, 0, 128}, 128},
+    {"127 and 127 at 45 degrees", {one, 0, 0}, {127, 0, 127}, 90},
+    {"128 and -128 at 45 degrees", {one, 0, 0}, {128, 0, -128}, 90},
+    {"255 and -255 at 45 degrees", {one, 0, 0}, {255, -255, 0}, 90},
+    {"256 and 256: one bit down", {one, 0, 0}, {256, 0, 256}, 90},
+    {"3-4-5, a zero component", {0, one, 0}, {3, -4, 0}, -102},
+    {"mixed signs, a zero component", {one, 0, 0}, {-300, 0, 400}, -76},
+    {"one unit at 45 degrees", {0, 0, one}, {0, -1, 1}, 90},
+    // A component of -2^31: its magnitude, 2^31, is the largest that can occur.
+    {"-2^31 along the normal", {0, 0, one}, {0, 0, INT32_MIN}, -128},
+    {"-2^31 with a small component", {0, 0, one}, {5, 0, INT32_MIN}, -128},
+    {"-2^31 twice at 45 degrees", {one, 0, 0}, {INT32_MIN, 0, INT32_MIN}, -90},
 };
 
 class PolyCosine : public ::testing::TestWithParam<CosineCase> {};

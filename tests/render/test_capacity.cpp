@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "render/internal/arena.h"
 #include "scene_util.h"
 
 using namespace hvr;
@@ -182,6 +183,34 @@ TEST_F(CapacityTest, WithoutMemoryNothingIsListed) {
         EXPECT_EQ(npols, 0);
         EXPECT_EQ(unlisted_polygons(), 2);
     }
+}
+
+// Right after reset_render, before any frame, the arena refuses every request as a frame
+// without memory does: its marks no longer hold the room of the memory that was given back.
+TEST_F(CapacityTest, WithoutMemoryTheArenaRefusesEveryRequest) {
+    using detail::arena;
+    VIEW v = exact_camera(0, 0, 0);
+    draw(&v, {keep(make_object({{0, 0, 1000}, {40, 0, 1000}, {0, 40, 1000}}, {{0, 1, 2}}))});
+    ASSERT_EQ(npols, 1);
+    reset_render();
+    const struct {
+        const char* what;
+        bool (*request)();
+    } requests[] = {
+        {"point record", [] { return detail::arena_take_proj() != nullptr; }},
+        {"cleared point record", [] { return detail::arena_new_proj() != nullptr; }},
+        {"polygon record", [] { return detail::arena_new_vispoly() != nullptr; }},
+        {"record and written corners",
+         [] { return detail::arena_list_written_corners(nullptr, 3) != nullptr; }},
+    };
+    for (const auto& r : requests) {
+        arena.room = 1;
+        arena.refused = 0;
+        EXPECT_FALSE(r.request()) << r.what;
+        EXPECT_EQ(arena.room, 0) << r.what;
+        EXPECT_EQ(arena.refused, 1) << r.what;
+    }
+    arena.refused = 0;
 }
 
 // A size out of range, or memory that cannot be had, leaves the set-up as it was: here a
