@@ -31,8 +31,66 @@ inline void exchange(SORT_ENTRY* a, SORT_ENTRY* b) {
     std::memcpy(b, t, sizeof t);
 }
 
-// lo..hi inclusive; at_end when hi is the last entry of the list.
-template <bool at_end>
+// Ranges of equal keys up to this long are put in their order in one pass; shorter ones
+// than equal_min are sorted as fast by the steps themselves.
+constexpr int equal_max = 64;
+constexpr int equal_min = 6;
+
+// The order the steps give a range of equal keys, whatever the keys are: every scan stops
+// at once, so the range's length alone fixes it. Entry t of the sorted range of m entries
+// is entry at[m][t] of the unsorted one.
+struct equal_orders {
+    uint8_t at[equal_max + 1][equal_max];
+};
+
+constexpr void order_equal(uint8_t* o, int lo, int hi) {
+    while (lo < hi) {
+        int i = lo + 1;
+        int j = hi;
+        while (i < j) {
+            std::swap(o[i], o[j]);
+            ++i;
+            --j;
+        }
+        std::swap(o[lo], o[j]);
+        if (j > lo + 1) {
+            order_equal(o, lo, j - 1);
+        }
+        if (j + 1 >= hi) {
+            return;
+        }
+        lo = j + 1;
+    }
+}
+
+constexpr equal_orders make_equal_orders() {
+    equal_orders t{};
+    for (int m = 0; m <= equal_max; ++m) {
+        for (int q = 0; q < m; ++q) {
+            t.at[m][q] = static_cast<uint8_t>(q);
+        }
+        order_equal(t.at[m], 0, m - 1);
+    }
+    return t;
+}
+
+constexpr equal_orders equal_order = make_equal_orders();
+
+// Puts the m entries from lo, all of one key, in the order the steps would give them.
+inline void put_equal(SORT_ENTRY* lo, int m) {
+    // Raw bytes: an array of entries would be cleared first.
+    alignas(SORT_ENTRY) unsigned char t[equal_max * sizeof(SORT_ENTRY)];
+    std::memcpy(t, lo, static_cast<size_t>(m) * sizeof(SORT_ENTRY));
+    const uint8_t* const o = equal_order.at[m];
+    for (int q = 0; q < m; ++q) {
+        std::memcpy(static_cast<void*>(lo + q), t + o[q] * sizeof(SORT_ENTRY), sizeof(SORT_ENTRY));
+    }
+}
+
+// lo..hi inclusive; at_end when hi is the last entry of the list. runs: the list has long
+// runs of equal keys (a list in order), worth looking for; in other lists the look costs
+// more than it saves.
+template <bool at_end, bool runs = false>
 void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
     while (lo < hi) {
         if (hi - lo == 1) {
@@ -42,6 +100,19 @@ void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
             return;
         }
         const int32_t pivot = lo->key;
+        if (runs && hi->key == pivot && hi - lo >= equal_min - 1 && hi - lo < equal_max) {
+            // The last entry, changed for the look, stops it.
+            hi->key = ~pivot;
+            const SORT_ENTRY* q = lo + 1;
+            while (q->key == pivot) {
+                ++q;
+            }
+            hi->key = pivot;
+            if (q == hi) {
+                put_equal(lo, static_cast<int>(hi - lo) + 1);
+                return;
+            }
+        }
         SORT_ENTRY* i = lo + 1;
         SORT_ENTRY* j = hi + 1;
         if constexpr (at_end) {
@@ -69,7 +140,7 @@ void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
         }
         exchange(lo, j);
         if (j > lo + 1) {
-            sort_part<false>(lo, j - 1);
+            sort_part<false, runs>(lo, j - 1);
         }
         if (j + 1 >= hi) {
             return;
@@ -157,9 +228,9 @@ void sort_keyed(int32_t* k, SORT_ENTRY* e, int lo, int hi, int last) {
     while (lo < hi) {
         if (hi - lo < keyed_range) {
             if (hi == last) {
-                sort_part<true>(e + lo, e + hi);
+                sort_part<true, true>(e + lo, e + hi);
             } else {
-                sort_part<false>(e + lo, e + hi);
+                sort_part<false, true>(e + lo, e + hi);
             }
             return;
         }
@@ -204,14 +275,21 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
     SORT_ENTRY* const e = list + lo;
     int rises = 0;
     int falls = 0;
-    // Some 64 keys spread over the list, each against the one before it, tell.
+    // Some 64 keys spread over the list, each against the one before it, tell. They also
+    // tell lists with many long runs of equal keys (boxes, rows of a ground), where looking
+    // for ranges of one key pays.
     const int step = n / 64 + 1;
     for (int i = step; i < n; i += step) {
         rises += e[i].key > e[i - step].key ? 1 : 0;
         falls += e[i].key < e[i - step].key ? 1 : 0;
     }
     if (8 * std::min(rises, falls) > std::max(rises, falls)) {
-        sort_part<true>(list + lo, list + hi);
+        const int samples = (n - 1) / step;
+        if (8 * (samples - rises - falls) > samples) {
+            sort_part<true, true>(list + lo, list + hi);
+        } else {
+            sort_part<true>(list + lo, list + hi);
+        }
         return;
     }
     int32_t* const k = key_copy + 7;
