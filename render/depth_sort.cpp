@@ -170,45 +170,64 @@ inline four_keys load_keys(const int32_t* k) {
     return v;
 }
 
-// The first index from i up whose key is not larger than p, eight keys at a time. A key at
-// or below index n stops it (k[n] is the smallest key there is); k[n + 1..n + 7] may be
-// read.
+// Whether all four lanes of a comparison held.
+inline bool all_held(four_keys c) {
+    const four_results r = compare_results(c);
+    return (r.low & r.high) == ~uint64_t{0};
+}
+
+// The first lane, from the lowest up, where a comparison did not hold (there is one).
+inline int first_failed(four_keys c) {
+    const four_results r = compare_results(c);
+    return ~r.low != 0 ? std::countr_zero(~r.low) >> 5 : 2 + (std::countr_zero(~r.high) >> 5);
+}
+
+// The last lane, from the highest down, where a comparison did not hold (there is one).
+inline int last_failed(four_keys c) {
+    const four_results r = compare_results(c);
+    return ~r.high != 0 ? 2 + ((63 - std::countl_zero(~r.high)) >> 5)
+                        : (63 - std::countl_zero(~r.low)) >> 5;
+}
+
+// The first index from i up whose key is not larger than p, sixteen keys at a time, the
+// four comparisons joined before they are looked at. A key at or below index n stops it
+// (k[n] is the smallest key there is); k[n + 1..n + 15] may be read.
 [[gnu::always_inline]] inline int up_to(const int32_t* k, int i, int32_t p) {
     if (k[i] <= p) {
         return i;
     }
     const four_keys pv = {p, p, p, p};
-    for (++i;; i += 8) {
-        const four_results a = compare_results(load_keys(k + i) > pv);
-        const four_results b = compare_results(load_keys(k + i + 4) > pv);
-        if ((a.low & a.high & b.low & b.high) != ~uint64_t{0}) {
-            if ((a.low & a.high) != ~uint64_t{0}) {
-                return ~a.low != 0 ? i + (std::countr_zero(~a.low) >> 5)
-                                   : i + 2 + (std::countr_zero(~a.high) >> 5);
+    for (++i;; i += 16) {
+        const four_keys a = load_keys(k + i) > pv;
+        const four_keys b = load_keys(k + i + 4) > pv;
+        const four_keys c = load_keys(k + i + 8) > pv;
+        const four_keys d = load_keys(k + i + 12) > pv;
+        if (!all_held((a & b) & (c & d))) {
+            if (!all_held(a & b)) {
+                return !all_held(a) ? i + first_failed(a) : i + 4 + first_failed(b);
             }
-            return ~b.low != 0 ? i + 4 + (std::countr_zero(~b.low) >> 5)
-                               : i + 6 + (std::countr_zero(~b.high) >> 5);
+            return !all_held(c) ? i + 8 + first_failed(c) : i + 12 + first_failed(d);
         }
     }
 }
 
-// The first index from j down whose key is not smaller than p, eight keys at a time. The
-// range's first entry (the pivot) stops it; the seven keys below may be read.
+// The first index from j down whose key is not smaller than p, sixteen keys at a time.
+// The range's first entry (the pivot) stops it; the fifteen keys below may be read.
 [[gnu::always_inline]] inline int down_to(const int32_t* k, int j, int32_t p) {
     if (k[j] >= p) {
         return j;
     }
     const four_keys pv = {p, p, p, p};
-    for (--j;; j -= 8) {
-        const four_results a = compare_results(load_keys(k + j - 3) < pv);
-        const four_results b = compare_results(load_keys(k + j - 7) < pv);
-        if ((a.low & a.high & b.low & b.high) != ~uint64_t{0}) {
-            if ((a.low & a.high) != ~uint64_t{0}) {
-                return ~a.high != 0 ? j - 1 + ((63 - std::countl_zero(~a.high)) >> 5)
-                                    : j - 3 + ((63 - std::countl_zero(~a.low)) >> 5);
+    for (--j;; j -= 16) {
+        const four_keys a = load_keys(k + j - 3) < pv;
+        const four_keys b = load_keys(k + j - 7) < pv;
+        const four_keys c = load_keys(k + j - 11) < pv;
+        const four_keys d = load_keys(k + j - 15) < pv;
+        if (!all_held((a & b) & (c & d))) {
+            if (!all_held(a & b)) {
+                return !all_held(a) ? j - 3 + last_failed(a) : j - 7 + last_failed(b);
             }
-            return ~b.high != 0 ? j - 5 + ((63 - std::countl_zero(~b.high)) >> 5)
-                                : j - 7 + ((63 - std::countl_zero(~b.low)) >> 5);
+            return !all_held(c) ? j - 11 + last_failed(c) : j - 15 + last_failed(d);
         }
     }
 }
@@ -216,10 +235,10 @@ inline four_keys load_keys(const int32_t* k) {
 // Ranges up to this long go to the steps on the entries alone; longer ones, whose scans
 // are long, to the steps on a copy of their keys.
 constexpr int keyed_range = 48;
-// Room for the copied keys of a list of up to keyed_capacity entries, with seven keys
-// below the first and eight from the one past the last.
+// Room for the copied keys of a list of up to keyed_capacity entries, with fifteen keys
+// below the first and sixteen from the one past the last.
 constexpr int keyed_capacity = 4096;
-int32_t key_copy[keyed_capacity + 15];
+int32_t key_copy[keyed_capacity + 31];
 
 // The same steps on entries e[lo..hi] whose keys k mirrors, exchanging both, for the
 // ranges longer than keyed_range; the shorter parts are sorted on the entries alone, the
@@ -292,14 +311,14 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
         }
         return;
     }
-    int32_t* const k = key_copy + 7;
+    int32_t* const k = key_copy + 15;
     for (int i = 0; i < n; ++i) {
         k[i] = e[i].key;
     }
-    for (int i = 1; i <= 7; ++i) {
+    for (int i = 1; i <= 15; ++i) {
         k[-i] = INT32_MAX;
     }
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 16; ++i) {
         k[n + i] = INT32_MIN;
     }
     sort_keyed(k, e, 0, n - 1, n - 1);
