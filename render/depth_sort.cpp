@@ -234,7 +234,7 @@ inline int last_failed(four_keys c) {
 
 // Ranges up to this long go to the steps on the entries alone; longer ones, whose scans
 // are long, to the steps on a copy of their keys.
-constexpr int keyed_range = 48;
+constexpr int keyed_range = 96;
 // Room for the copied keys of a list of up to keyed_capacity entries, with fifteen keys
 // below the first and sixteen from the one past the last.
 constexpr int keyed_capacity = 4096;
