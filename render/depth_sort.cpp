@@ -87,6 +87,34 @@ inline void put_equal(SORT_ENTRY* lo, int m) {
     }
 }
 
+// Three entries, as the steps would leave them: the outcomes of their comparisons, worked
+// through once.
+inline void sort_three(SORT_ENTRY* e) {
+    const int32_t a = e[0].key;
+    const int32_t b = e[1].key;
+    const int32_t c = e[2].key;
+    if (b > a) {
+        if (c >= a) {
+            exchange(e, e + 2);
+            if (b >= c) {
+                exchange(e, e + 1);
+            }
+        } else {
+            exchange(e, e + 1);
+        }
+    } else if (c >= a) {
+        unsigned char t[sizeof(SORT_ENTRY)];
+        std::memcpy(t, e + 2, sizeof t);
+        std::memcpy(static_cast<void*>(e + 2), e + 1, sizeof t);
+        std::memcpy(static_cast<void*>(e + 1), e, sizeof t);
+        std::memcpy(static_cast<void*>(e), t, sizeof t);
+    } else if (b == a) {
+        exchange(e, e + 1);
+    } else if (c >= b) {
+        exchange(e + 1, e + 2);
+    }
+}
+
 // lo..hi inclusive; at_end when hi is the last entry of the list. runs: the list has long
 // runs of equal keys (a list in order), worth looking for; in other lists the look costs
 // more than it saves.
@@ -97,6 +125,10 @@ void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
             if (hi->key >= lo->key) {
                 exchange(lo, hi);
             }
+            return;
+        }
+        if (hi - lo == 2) {
+            sort_three(lo);
             return;
         }
         const int32_t pivot = lo->key;
