@@ -221,45 +221,55 @@ inline int last_failed(four_keys c) {
                         : (63 - std::countl_zero(~r.low)) >> 5;
 }
 
-// The first index from i up whose key is not larger than p, sixteen keys at a time, the
-// four comparisons joined before they are looked at. A key at or below index n stops it
-// (k[n] is the smallest key there is); k[n + 1..n + 15] may be read.
+// The keys are looked at this many at a time.
+constexpr int scan_width = 32;
+
+// The first index from i up whose key is not larger than p, scan_width keys at a time, the
+// comparisons joined before they are looked at. A key at or below index n stops it (k[n]
+// is the smallest key there is); the scan_width - 1 keys after k[n] may be read.
 [[gnu::always_inline]] inline int up_to(const int32_t* k, int i, int32_t p) {
     if (k[i] <= p) {
         return i;
     }
     const four_keys pv = {p, p, p, p};
-    for (++i;; i += 16) {
-        const four_keys a = load_keys(k + i) > pv;
-        const four_keys b = load_keys(k + i + 4) > pv;
-        const four_keys c = load_keys(k + i + 8) > pv;
-        const four_keys d = load_keys(k + i + 12) > pv;
-        if (!all_held((a & b) & (c & d))) {
-            if (!all_held(a & b)) {
-                return !all_held(a) ? i + first_failed(a) : i + 4 + first_failed(b);
+    for (++i;; i += scan_width) {
+        four_keys held = load_keys(k + i) > pv;
+#pragma GCC unroll 8
+        for (int g = 4; g < scan_width; g += 4) {
+            held &= load_keys(k + i + g) > pv;
+        }
+        if (!all_held(held)) {
+            // Compared again four at a time: cheaper than keeping the comparisons.
+            for (;; i += 4) {
+                const four_keys c = load_keys(k + i) > pv;
+                if (!all_held(c)) {
+                    return i + first_failed(c);
+                }
             }
-            return !all_held(c) ? i + 8 + first_failed(c) : i + 12 + first_failed(d);
         }
     }
 }
 
-// The first index from j down whose key is not smaller than p, sixteen keys at a time.
-// The range's first entry (the pivot) stops it; the fifteen keys below may be read.
+// The first index from j down whose key is not smaller than p, scan_width keys at a time.
+// The range's first entry (the pivot) stops it; the scan_width - 1 keys below may be read.
 [[gnu::always_inline]] inline int down_to(const int32_t* k, int j, int32_t p) {
     if (k[j] >= p) {
         return j;
     }
     const four_keys pv = {p, p, p, p};
-    for (--j;; j -= 16) {
-        const four_keys a = load_keys(k + j - 3) < pv;
-        const four_keys b = load_keys(k + j - 7) < pv;
-        const four_keys c = load_keys(k + j - 11) < pv;
-        const four_keys d = load_keys(k + j - 15) < pv;
-        if (!all_held((a & b) & (c & d))) {
-            if (!all_held(a & b)) {
-                return !all_held(a) ? j - 3 + last_failed(a) : j - 7 + last_failed(b);
+    for (--j;; j -= scan_width) {
+        four_keys held = load_keys(k + j - 3) < pv;
+#pragma GCC unroll 8
+        for (int g = 4; g < scan_width; g += 4) {
+            held &= load_keys(k + j - 3 - g) < pv;
+        }
+        if (!all_held(held)) {
+            for (;; j -= 4) {
+                const four_keys c = load_keys(k + j - 3) < pv;
+                if (!all_held(c)) {
+                    return j - 3 + last_failed(c);
+                }
             }
-            return !all_held(c) ? j - 11 + last_failed(c) : j - 15 + last_failed(d);
         }
     }
 }
@@ -267,10 +277,10 @@ inline int last_failed(four_keys c) {
 // Ranges up to this long go to the steps on the entries alone; longer ones, whose scans
 // are long, to the steps on a copy of their keys.
 constexpr int keyed_range = 96;
-// Room for the copied keys of a list of up to keyed_capacity entries, with fifteen keys
-// below the first and sixteen from the one past the last.
+// Room for the copied keys of a list of up to keyed_capacity entries, with the keys a scan
+// may read below the first and from the one past the last.
 constexpr int keyed_capacity = 4096;
-int32_t key_copy[keyed_capacity + 31];
+int32_t key_copy[keyed_capacity + 2 * scan_width - 1];
 
 // The same steps on entries e[lo..hi] whose keys k mirrors, exchanging both, for the
 // ranges longer than keyed_range; the shorter parts are sorted on the entries alone, the
@@ -343,14 +353,14 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
         }
         return;
     }
-    int32_t* const k = key_copy + 15;
+    int32_t* const k = key_copy + scan_width - 1;
     for (int i = 0; i < n; ++i) {
         k[i] = e[i].key;
     }
-    for (int i = 1; i <= 15; ++i) {
+    for (int i = 1; i < scan_width; ++i) {
         k[-i] = INT32_MAX;
     }
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < scan_width; ++i) {
         k[n + i] = INT32_MIN;
     }
     sort_keyed(k, e, 0, n - 1, n - 1);
