@@ -361,6 +361,7 @@ void sort_range(SORT_ENTRY* list, int lo, int hi) {
         return;
     }
     int32_t* const k = key_copy + scan_width - 1;
+#pragma GCC unroll 4
     for (int i = 0; i < n; ++i) {
         k[i] = e[i].key;
     }
