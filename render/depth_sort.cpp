@@ -10,7 +10,13 @@
 //    its parent, in both cases a key no larger than any in the part.
 //  - the downward scan stops on the pivot itself at the range's first entry.
 //  - two entries: the plain steps exchange them exactly when the second key is not
-//    smaller than the first.
+//    smaller than the first; three: the outcomes of their comparisons, worked through
+//    once, say where each goes.
+//  - a range of one key: every scan stops at once, so its length alone fixes its order,
+//    taken from a table made at compile time. Looked for only in lists with many equal
+//    neighbours (boxes, rows of a ground), where it pays.
+//  - long lists in order or in the reverse order: the scans run over a copy of the keys,
+//    many keys to a comparison.
 #include "render/internal/depth_sort.h"
 
 #include <algorithm>
