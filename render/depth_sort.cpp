@@ -40,7 +40,7 @@ inline void exchange(SORT_ENTRY* a, SORT_ENTRY* b) {
 // Ranges of equal keys up to this long are put in their order in one pass; shorter ones
 // than equal_min are sorted as fast by the steps themselves.
 constexpr int equal_max = 64;
-constexpr int equal_min = 6;
+constexpr int equal_min = 8;
 
 // The order the steps give a range of equal keys, whatever the keys are: every scan stops
 // at once, so the range's length alone fixes it. Entry t of the sorted range of m entries
