@@ -180,7 +180,7 @@ TEST(DepthSort, OrderedListsWithRunsAndExtremeKeys) {
     const int32_t values[] = {std::numeric_limits<int32_t>::min(), -5, -1, 0, 3, 70000,
                               std::numeric_limits<int32_t>::max()};
     std::mt19937 rng(3);
-    for (int n : {47, 48, 49, 50, 64, 200, 980, 4095, 4096, 4097}) {
+    for (int n : {47, 48, 49, 50, 64, 95, 96, 97, 98, 200, 980, 4095, 4096, 4097}) {
         for (const bool falling : {false, true}) {
             for (const int run : {1, 3, 32, 500}) {
                 std::vector<int32_t> keys(static_cast<size_t>(n));
@@ -194,6 +194,57 @@ TEST(DepthSort, OrderedListsWithRunsAndExtremeKeys) {
                 }
                 ASSERT_TRUE(same_permutation(keys))
                     << "n " << n << (falling ? ", falling" : ", rising") << ", runs of " << run;
+            }
+        }
+    }
+}
+
+// Ranges of one key are put in their order in one pass: lists of one key of every length
+// up to past the longest such range, and lists made of runs of equal keys of every length,
+// the runs' keys at random or in order (the sort looks for such ranges only in lists with
+// many equal neighbours), give the same permutation all the same.
+TEST(DepthSort, RunsOfEqualKeysOfEveryLength) {
+    for (int n = 1; n <= 140; ++n) {
+        ASSERT_TRUE(same_permutation(std::vector<int32_t>(static_cast<size_t>(n), 5)));
+    }
+    std::mt19937 rng(11);
+    for (const int longest : {8, 33, 70}) {
+        for (const int order : {0, 1, 2}) {  // run keys at random, rising, falling
+            for (int n : {60, 97, 300, 1000}) {
+                std::vector<int32_t> keys;
+                int32_t run_key = 0;
+                for (int run = 1; static_cast<int>(keys.size()) < n; ++run) {
+                    run_key = order == 0   ? static_cast<int32_t>(rng() % 6)
+                              : order == 1 ? run_key + 1 + static_cast<int32_t>(rng() % 2)
+                                           : run_key - 1 - static_cast<int32_t>(rng() % 2);
+                    const int length = 1 + run % longest;
+                    for (int k = 0; k < length && static_cast<int>(keys.size()) < n; ++k) {
+                        keys.push_back(run_key);
+                    }
+                }
+                ASSERT_TRUE(same_permutation(keys))
+                    << "runs up to " << longest << ", order " << order << ", n " << n;
+            }
+        }
+    }
+}
+
+// The scans of ordered lists look at sixteen keys at a time: one key out of its place, at
+// every position of the list, stops the first partition's upward scan (a rising list) or
+// its downward scan (a falling one) in every lane of every group of sixteen.
+TEST(DepthSort, OneKeyOutOfPlaceAtEveryPosition) {
+    const int n = 150;
+    for (const bool falling : {false, true}) {
+        for (int at = 0; at < n; ++at) {
+            for (const int32_t odd : {-1000, 0, 1, 1000}) {
+                std::vector<int32_t> keys(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    keys[static_cast<size_t>(i)] = 10 * (falling ? n - i : i) + 5;
+                }
+                keys[static_cast<size_t>(at)] =
+                    falling ? keys[static_cast<size_t>(n - 1)] - odd : keys[0] + odd;
+                ASSERT_TRUE(same_permutation(keys))
+                    << (falling ? "falling" : "rising") << ", key " << odd << " at " << at;
             }
         }
     }
