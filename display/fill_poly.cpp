@@ -236,7 +236,8 @@ struct near_edge {
     int64_t step{0};
 };
 
-// The columns lie within 16384 of column 0, so |dx| is below 32768; dy is at least 2.
+// The columns lie within 16384 of column 0, so |dx| is below 32768; dy is at least 1
+// (for 1 the result is 0 or 1, to be used for no row).
 inline int32_t near_slope(int32_t dx, int32_t dy) {
     return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
                                                     : edge_slope(dx, dy);
@@ -266,8 +267,10 @@ template <bool Left>
             return false;
         }
         const int32_t ax = a[0];
-        // An edge one row tall uses only its first row: no division needed.
-        const int32_t slope = (by - ay == 1) ? 0 : near_slope(b[0] - ax, by - ay);
+        // An edge one row tall uses only its first row: its slope is never added (its band
+        // is that one row, and the edge that follows replaces it), so the reciprocal rule
+        // serves it too, with no test.
+        const int32_t slope = near_slope(b[0] - ax, by - ay);
         const int64_t pos = page + int64_t{ay} * fill_detail::row_step + int64_t{ax} * 65536;
         e.pos = Left ? pos + 32768 : pos;
         e.step = fill_detail::row_step + slope;

@@ -99,10 +99,13 @@ void user_render_poly(int n, const int16_t* points, uint16_t colour, int32_t /*v
         outline(n, points, wireframe_color);
         return;
     }
-    fill_by_surface(n, points, colour);
-    if ((colour & 0x8000) != 0) {
+    if ((colour & 0x8000) != 0) [[unlikely]] {
+        fill_by_surface(n, points, colour);
         outline(n, points, highlight_color);
+        return;
     }
+    // Last, so that the fill's call is the hook's last step.
+    fill_by_surface(n, points, colour);
 }
 
 void ptpoly(int n, const int16_t* points, uint16_t colour) {

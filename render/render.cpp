@@ -40,7 +40,8 @@ constexpr int prefetched_lists = 3000;
 
 // A listed record's pixel outline (arena_pixels), handed over as it is (copied in reverse
 // for a mirrored view): the points submit_poly would make from its corners.
-void submit_listed(const VISPOLY* vp, const int16_t* pixels, int32_t key, bool reverse) {
+[[gnu::always_inline]] inline void submit_listed(const VISPOLY* vp, const int16_t* pixels,
+                                                 int32_t key, bool reverse) {
     const int count = vp->count;
     if (count < 1 || count > render_max_outline) {
         return;

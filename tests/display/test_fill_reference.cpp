@@ -241,6 +241,10 @@ TEST_F(FillReference, FastpolyLeavesTheAdapterAsPlainSpanWritesDo) {
     polys.push_back({{0, 3}, {0, 150}, {319, 150}, {319, 3}});
     polys.push_back({{5, 10}, {5, 90}, {250, 90}, {250, 10}});
     polys.push_back({{100, 0}, {0, 40}, {0, 120}, {100, 190}, {319, 120}, {319, 40}});
+    // One row across the whole width between edges one row tall that slant: painted as
+    // whole rows or as a band, the same bytes and map mask.
+    polys.push_back({{0, 5}, {2, 6}, {317, 6}, {319, 5}});
+    polys.push_back({{150, 0}, {0, 30}, {3, 31}, {150, 60}, {316, 31}, {319, 30}});
     // Whole rows past the end of video memory: painted round it again.
     polys.push_back({{0, 0}, {0, 1000}, {319, 1000}, {319, 0}});
     for (size_t i = 0; i < polys.size(); i++) {
