@@ -12,7 +12,7 @@ void arena_reset() {
     arena.high = arena.capacity;
     arena.refused = 0;
     arena.corners_open = 0;
-    arena.nproj = 0;
+    arena.proj_next = arena.proj_pool;
     arena.nvispoly = 0;
     arena.ncorner = 0;
 }

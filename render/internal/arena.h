@@ -36,7 +36,7 @@ struct ARENA {
     uint8_t room = 1;          // cleared when the arena is nearly full or a list is full
     uint8_t refused = 0;       // set with room cleared when a request fails (the polygon too)
     PROJ_VERTEX* proj_pool = nullptr;
-    int32_t nproj = 0;
+    PROJ_VERTEX* proj_next = nullptr;  // the next PROJ_VERTEX record handed out
     VISPOLY* vispoly_pool = nullptr;
     int32_t nvispoly = 0;
     PROJ_VERTEX** corner_pool = nullptr;
@@ -61,27 +61,46 @@ void arena_reset();
 // request. The record is not cleared: the caller sets every field of it. Without pools the
 // capacity, and so both marks, are 0 (arena_reset, reset_render): the accounting refuses
 // every request, and the pools need no test of their own.
-inline PROJ_VERTEX* arena_take_proj_below(int32_t top_of_corners) {
+//
+// First its accounting alone: false (the room flag cleared, the request refused) when the
+// record does not fit below the high mark; otherwise the mark is moved and the caller
+// takes the record with arena_accounted_proj.
+inline bool arena_account_proj_below(int32_t top_of_corners) {
     if (arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
         arena.refused = 1;
-        return nullptr;
+        return false;
     }
     arena.high -= proj_vertex_bytes;
     if (arena.high - arena_margin <= arena.low) {
         arena.room = 0;
     }
-    return &arena.proj_pool[arena.nproj++];
+    return true;
+}
+
+// The record that arena_account_proj_below has just accounted for. Handed out by a pointer
+// of its own rather than an index into the pool: the caller then knows the record exists
+// and needs no test of it.
+inline PROJ_VERTEX* arena_accounted_proj() {
+    return arena.proj_next++;
+}
+
+// Then the request as a whole.
+inline PROJ_VERTEX* arena_take_proj_below(int32_t top_of_corners) {
+    if (!arena_account_proj_below(top_of_corners)) {
+        return nullptr;
+    }
+    return arena_accounted_proj();
+}
+
+// The PROJ_VERTEX records taken this frame.
+inline int32_t arena_proj_count() {
+    return static_cast<int32_t>(arena.proj_next - arena.proj_pool);
 }
 
 // A new PROJ_VERTEX record (arena_take_proj_below), the open corner list counted.
 inline PROJ_VERTEX* arena_take_proj() {
     return arena_take_proj_below(arena.low + arena.corners_open * corner_bytes);
-}
-
-// arena_take_proj for a polygon whose record is not taken yet (its corner list not open).
-inline PROJ_VERTEX* arena_take_proj_before_record() {
-    return arena_take_proj_below(arena.low);
 }
 
 // arena_take_proj, the record cleared.
