@@ -13,7 +13,7 @@ void arena_reset() {
     arena.refused = 0;
     arena.corners_open = 0;
     arena.proj_next = arena.proj_pool;
-    arena.nvispoly = 0;
+    arena.vispoly_next = arena.vispoly_pool;
     arena.ncorner = 0;
 }
 

@@ -38,7 +38,7 @@ struct ARENA {
     PROJ_VERTEX* proj_pool = nullptr;
     PROJ_VERTEX* proj_next = nullptr;  // the next PROJ_VERTEX record handed out
     VISPOLY* vispoly_pool = nullptr;
-    int32_t nvispoly = 0;
+    VISPOLY* vispoly_next = nullptr;  // the next VISPOLY record handed out
     PROJ_VERTEX** corner_pool = nullptr;
     int32_t ncorner = 0;  // corners accepted so far (start of the open corner list)
     // The whole-pixel x, y of each corner in corner_pool, side by side with it: the outline
@@ -93,9 +93,12 @@ inline PROJ_VERTEX* arena_take_proj_below(int32_t top_of_corners) {
     return arena_accounted_proj();
 }
 
-// The PROJ_VERTEX records taken this frame.
+// The PROJ_VERTEX and VISPOLY records taken this frame.
 inline int32_t arena_proj_count() {
     return static_cast<int32_t>(arena.proj_next - arena.proj_pool);
+}
+inline int32_t arena_vispoly_count() {
+    return static_cast<int32_t>(arena.vispoly_next - arena.vispoly_pool);
 }
 
 // A new PROJ_VERTEX record (arena_take_proj_below), the open corner list counted.
@@ -123,7 +126,7 @@ inline VISPOLY* arena_new_vispoly() {
         return nullptr;
     }
     arena.low += vispoly_bytes;
-    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    VISPOLY* v = arena.vispoly_next++;
     v->corners = &arena.corner_pool[arena.ncorner];
     arena.corners_open = 0;
     if (arena.low + arena_margin >= arena.high) {
@@ -172,7 +175,7 @@ inline VISPOLY* arena_list_written_corners(PROJ_VERTEX** corners, int count) {
         arena.refused = 1;
         return nullptr;
     }
-    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    VISPOLY* v = arena.vispoly_next++;
     v->corners = corners;
     if (low + arena_margin >= high) {
         arena.room = 0;

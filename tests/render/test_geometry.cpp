@@ -288,8 +288,8 @@ TEST_F(GeometryTest, TriangleAboveTheWindowIsDroppedWithoutClipping) {
     obj->radius = 1000;
     draw(&v, {obj});
     EXPECT_EQ(npols, 0);
-    EXPECT_EQ(detail::arena_proj_count(), 3);  // the three corners, no clipped points
-    EXPECT_EQ(arena.nvispoly, 0);              // rejected before a record was taken
+    EXPECT_EQ(detail::arena_proj_count(), 3);     // the three corners, no clipped points
+    EXPECT_EQ(detail::arena_vispoly_count(), 0);  // rejected before a record was taken
 }
 
 TEST_F(GeometryTest, PolygonOutsideAlthoughCornersStraddleIsDroppedByTheClipper) {
@@ -303,8 +303,8 @@ TEST_F(GeometryTest, PolygonOutsideAlthoughCornersStraddleIsDroppedByTheClipper)
     obj->radius = 1000;
     draw(&v, {obj});
     EXPECT_EQ(npols, 0);
-    EXPECT_EQ(arena.nvispoly, 1);              // it reached the clipper
-    EXPECT_GT(detail::arena_proj_count(), 3);  // which made intersection points
+    EXPECT_EQ(detail::arena_vispoly_count(), 1);  // it reached the clipper
+    EXPECT_GT(detail::arena_proj_count(), 3);     // which made intersection points
 }
 
 TEST_F(GeometryTest, ExtremeCornerJustBeyondTheNearPlaneIsClampedAndClipped) {
