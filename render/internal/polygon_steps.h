@@ -67,24 +67,17 @@ inline int32_t interpolate(int32_t from, int32_t to, int64_t t, int64_t d) {
 // window centre x 4.
 inline constexpr int64_t quotient_limit = (int64_t{1} << 31) - (int64_t{1} << 16);
 
-// The projection division (v << shift) / z, unclamped. z is a view depth at or beyond the
-// near plane; a non-positive depth (a camera whose hither x 4 has wrapped, which callers
-// must not set up) divides by 1 instead of faulting.
-inline int64_t raw_depth_quotient(int32_t v, int shift, int32_t z) {
+// The projection division (v << shift) / z, clamped (see quotient_limit). z is a view
+// depth at or beyond the near plane; a non-positive depth (a camera whose hither x 4 has
+// wrapped, which callers must not set up) divides by 1 instead of faulting.
+inline int32_t depth_quotient(int32_t v, int shift, int32_t z) {
     const int64_t num =
         static_cast<int64_t>(static_cast<uint64_t>(static_cast<int64_t>(v)) << (shift & 63));
-    return num / (z > 0 ? z : 1);
-}
-
-// A quotient of raw_depth_quotient plus quotient_limit, taken modulo 2^64: it lies in
-// 0..2 limit exactly when the quotient lies in -limit..limit, one test for both bounds.
-inline uint64_t biased_quotient(int64_t q) {
-    return static_cast<uint64_t>(q) + static_cast<uint64_t>(quotient_limit);
-}
-
-// A quotient of raw_depth_quotient, clamped (see quotient_limit).
-inline int32_t clamp_quotient(int64_t q) {
-    if (biased_quotient(q) > static_cast<uint64_t>(2 * quotient_limit)) {
+    const int64_t q = num / (z > 0 ? z : 1);
+    // One test for both bounds: q + limit, taken modulo 2^64, lies in 0..2 limit exactly
+    // when q lies in -limit..limit.
+    if (static_cast<uint64_t>(q) + static_cast<uint64_t>(quotient_limit) >
+        static_cast<uint64_t>(2 * quotient_limit)) {
         return static_cast<int32_t>(q > 0 ? quotient_limit : -quotient_limit);
     }
     return static_cast<int32_t>(q);
@@ -122,19 +115,12 @@ static_assert(offsetof(PROJ_VERTEX, projected) == offsetof(PROJ_VERTEX, outcode)
 
 // The screen position, whole-pixel position and window outcode of a point in view.
 inline void screen_position(PROJ_VERTEX* p) {
-    int64_t qx = raw_depth_quotient(p->vx, frame.x_shift, p->vz);
-    int64_t qy = raw_depth_quotient(p->vy, frame.y_shift, p->vz);
-    // Both quotients in range, the common case, in one test: each biased quotient is at
-    // most the two or-ed. Otherwise each is clamped on its own.
-    if ((biased_quotient(qx) | biased_quotient(qy)) > static_cast<uint64_t>(2 * quotient_limit))
-        [[unlikely]] {
-        qx = clamp_quotient(qx);
-        qy = clamp_quotient(qy);
-    }
     const int32_t sx = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_add32(static_cast<int32_t>(qx), frame.XC4)) & ~3u);
+        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
+        ~3u);
     const int32_t sy = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_sub32(frame.YC4, static_cast<int32_t>(qy))) & ~3u);
+        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
+        ~3u);
     p->sx = sx;
     p->sy = sy;
     p->px = to_pixel(sx);
