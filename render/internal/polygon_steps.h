@@ -92,26 +92,12 @@ inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
     p->vz = v->depth;
 }
 
-// The window outcode of a screen position (PROJ_VERTEX::outcode).
-inline uint8_t window_outcode(int32_t sx, int32_t sy) {
-    uint8_t code = 0;
-    if (sx > frame.R4) {
-        code |= OUT_RIGHT;
-    }
-    if (sx < frame.L4) {
-        code |= OUT_LEFT;
-    }
-    if (sy > frame.B4) {
-        code |= OUT_BOTTOM;
-    }
-    if (sy < frame.T4) {
-        code |= OUT_TOP;
-    }
-    return code;
-}
-
 static_assert(offsetof(PROJ_VERTEX, projected) == offsetof(PROJ_VERTEX, outcode) + 1,
               "a point's outcode and projected flag are one 16-bit pair");
+
+// Where the outcode lies in the 16-bit pair of outcode and projected flag, and the flag.
+inline constexpr int outcode_shift = std::endian::native == std::endian::little ? 0 : 8;
+inline constexpr unsigned projected_in_pair = 1u << (8 - outcode_shift);
 
 // The screen position, whole-pixel position and window outcode of a point in view.
 inline void screen_position(PROJ_VERTEX* p) {
@@ -125,10 +111,21 @@ inline void screen_position(PROJ_VERTEX* p) {
     p->sy = sy;
     p->px = to_pixel(sx);
     p->py = to_pixel(sy);
-    // The outcode and the projected flag in one store.
-    const unsigned code = window_outcode(sx, sy);
-    const uint16_t code_and_flag = static_cast<uint16_t>(
-        std::endian::native == std::endian::little ? code | 0x100u : (code << 8) | 1u);
+    // The outcode is built with the projected flag already set beside it, for one store.
+    unsigned pair = projected_in_pair;
+    if (sx > frame.R4) {
+        pair |= unsigned{OUT_RIGHT} << outcode_shift;
+    }
+    if (sx < frame.L4) {
+        pair |= unsigned{OUT_LEFT} << outcode_shift;
+    }
+    if (sy > frame.B4) {
+        pair |= unsigned{OUT_BOTTOM} << outcode_shift;
+    }
+    if (sy < frame.T4) {
+        pair |= unsigned{OUT_TOP} << outcode_shift;
+    }
+    const uint16_t code_and_flag = static_cast<uint16_t>(pair);
     std::memcpy(&p->outcode, &code_and_flag, sizeof code_and_flag);
 }
 
