@@ -101,12 +101,11 @@ inline constexpr unsigned projected_in_pair = 1u << (8 - outcode_shift);
 
 // The screen position, whole-pixel position and window outcode of a point in view.
 inline void screen_position(PROJ_VERTEX* p) {
-    const int32_t sx = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
-        ~3u);
-    const int32_t sy = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
-        ~3u);
+    // Both divisions first: the window centres are read after them.
+    const int32_t qx = depth_quotient(p->vx, frame.x_shift, p->vz);
+    const int32_t qy = depth_quotient(p->vy, frame.y_shift, p->vz);
+    const int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(wrap_add32(qx, frame.XC4)) & ~3u);
+    const int32_t sy = static_cast<int32_t>(static_cast<uint32_t>(wrap_sub32(frame.YC4, qy)) & ~3u);
     p->sx = sx;
     p->sy = sy;
     p->px = to_pixel(sx);
