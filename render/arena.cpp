@@ -12,8 +12,8 @@ void arena_reset() {
     arena.high = arena.capacity;
     arena.refused = 0;
     arena.corners_open = 0;
-    arena.nproj = 0;
-    arena.nvispoly = 0;
+    arena.proj_next = arena.proj_pool;
+    arena.vispoly_next = arena.vispoly_pool;
     arena.ncorner = 0;
 }
 

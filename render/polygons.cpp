@@ -195,9 +195,21 @@ inline bool faces_away(const POLY* p) {
 }  // namespace
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
-    for (VERTEX *v = obj->vertices, *const end = v + obj->nvertices; v < end; ++v) {
+    // Every vertex without a point or a depth this frame; two at a time, which halves the
+    // loop's own count and test.
+    const int nvertices = obj->nvertices;
+    VERTEX* v = obj->vertices;
+    VERTEX* const last = v + nvertices;
+    if (nvertices > 0 && (nvertices & 1) != 0) {
         v->proj = nullptr;
         v->depth_valid = 0;
+        ++v;
+    }
+    for (; v < last; v += 2) {
+        v[0].proj = nullptr;
+        v[0].depth_valid = 0;
+        v[1].proj = nullptr;
+        v[1].depth_valid = 0;
     }
     POLY* const first = obj->polygons;
     POLY* const end = first + obj->npolygons;

@@ -36,9 +36,9 @@ struct ARENA {
     uint8_t room = 1;          // cleared when the arena is nearly full or a list is full
     uint8_t refused = 0;       // set with room cleared when a request fails (the polygon too)
     PROJ_VERTEX* proj_pool = nullptr;
-    int32_t nproj = 0;
+    PROJ_VERTEX* proj_next = nullptr;  // the next PROJ_VERTEX record handed out
     VISPOLY* vispoly_pool = nullptr;
-    int32_t nvispoly = 0;
+    VISPOLY* vispoly_next = nullptr;  // the next VISPOLY record handed out
     PROJ_VERTEX** corner_pool = nullptr;
     int32_t ncorner = 0;  // corners accepted so far (start of the open corner list)
     // The whole-pixel x, y of each corner in corner_pool, side by side with it: the outline
@@ -61,27 +61,49 @@ void arena_reset();
 // request. The record is not cleared: the caller sets every field of it. Without pools the
 // capacity, and so both marks, are 0 (arena_reset, reset_render): the accounting refuses
 // every request, and the pools need no test of their own.
-inline PROJ_VERTEX* arena_take_proj_below(int32_t top_of_corners) {
+//
+// First its accounting alone: false (the room flag cleared, the request refused) when the
+// record does not fit below the high mark; otherwise the mark is moved and the caller
+// takes the record with arena_accounted_proj.
+inline bool arena_account_proj_below(int32_t top_of_corners) {
     if (arena.high - proj_vertex_bytes < top_of_corners) {
         arena.room = 0;
         arena.refused = 1;
-        return nullptr;
+        return false;
     }
     arena.high -= proj_vertex_bytes;
     if (arena.high - arena_margin <= arena.low) {
         arena.room = 0;
     }
-    return &arena.proj_pool[arena.nproj++];
+    return true;
+}
+
+// The record that arena_account_proj_below has just accounted for. Handed out by a pointer
+// of its own rather than an index into the pool: the caller then knows the record exists
+// and needs no test of it.
+inline PROJ_VERTEX* arena_accounted_proj() {
+    return arena.proj_next++;
+}
+
+// Then the request as a whole.
+inline PROJ_VERTEX* arena_take_proj_below(int32_t top_of_corners) {
+    if (!arena_account_proj_below(top_of_corners)) {
+        return nullptr;
+    }
+    return arena_accounted_proj();
+}
+
+// The PROJ_VERTEX and VISPOLY records taken this frame.
+inline int32_t arena_proj_count() {
+    return static_cast<int32_t>(arena.proj_next - arena.proj_pool);
+}
+inline int32_t arena_vispoly_count() {
+    return static_cast<int32_t>(arena.vispoly_next - arena.vispoly_pool);
 }
 
 // A new PROJ_VERTEX record (arena_take_proj_below), the open corner list counted.
 inline PROJ_VERTEX* arena_take_proj() {
     return arena_take_proj_below(arena.low + arena.corners_open * corner_bytes);
-}
-
-// arena_take_proj for a polygon whose record is not taken yet (its corner list not open).
-inline PROJ_VERTEX* arena_take_proj_before_record() {
-    return arena_take_proj_below(arena.low);
 }
 
 // arena_take_proj, the record cleared.
@@ -104,7 +126,7 @@ inline VISPOLY* arena_new_vispoly() {
         return nullptr;
     }
     arena.low += vispoly_bytes;
-    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    VISPOLY* v = arena.vispoly_next++;
     v->corners = &arena.corner_pool[arena.ncorner];
     arena.corners_open = 0;
     if (arena.low + arena_margin >= arena.high) {
@@ -153,7 +175,7 @@ inline VISPOLY* arena_list_written_corners(PROJ_VERTEX** corners, int count) {
         arena.refused = 1;
         return nullptr;
     }
-    VISPOLY* v = &arena.vispoly_pool[arena.nvispoly++];
+    VISPOLY* v = arena.vispoly_next++;
     v->corners = corners;
     if (low + arena_margin >= high) {
         arena.room = 0;

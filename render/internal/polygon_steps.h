@@ -92,30 +92,40 @@ inline void view_position(const VERTEX* v, PROJ_VERTEX* p) {
     p->vz = v->depth;
 }
 
+static_assert(offsetof(PROJ_VERTEX, projected) == offsetof(PROJ_VERTEX, outcode) + 1,
+              "a point's outcode and projected flag are one 16-bit pair");
+
+// Where the outcode lies in the 16-bit pair of outcode and projected flag, and the flag.
+inline constexpr int outcode_shift = std::endian::native == std::endian::little ? 0 : 8;
+inline constexpr unsigned projected_in_pair = 1u << (8 - outcode_shift);
+
 // The screen position, whole-pixel position and window outcode of a point in view.
 inline void screen_position(PROJ_VERTEX* p) {
-    uint8_t code = 0;
-    p->sx = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_add32(depth_quotient(p->vx, frame.x_shift, p->vz), frame.XC4)) &
-        ~3u);
-    if (p->sx > frame.R4) {
-        code |= OUT_RIGHT;
+    // Both divisions first: the window centres are read after them.
+    const int32_t qx = depth_quotient(p->vx, frame.x_shift, p->vz);
+    const int32_t qy = depth_quotient(p->vy, frame.y_shift, p->vz);
+    const int32_t sx = static_cast<int32_t>(static_cast<uint32_t>(wrap_add32(qx, frame.XC4)) & ~3u);
+    const int32_t sy = static_cast<int32_t>(static_cast<uint32_t>(wrap_sub32(frame.YC4, qy)) & ~3u);
+    p->sx = sx;
+    p->sy = sy;
+    p->px = to_pixel(sx);
+    p->py = to_pixel(sy);
+    // The outcode is built with the projected flag already set beside it, for one store.
+    unsigned pair = projected_in_pair;
+    if (sx > frame.R4) {
+        pair |= unsigned{OUT_RIGHT} << outcode_shift;
     }
-    if (p->sx < frame.L4) {
-        code |= OUT_LEFT;
+    if (sx < frame.L4) {
+        pair |= unsigned{OUT_LEFT} << outcode_shift;
     }
-    p->sy = static_cast<int32_t>(
-        static_cast<uint32_t>(wrap_sub32(frame.YC4, depth_quotient(p->vy, frame.y_shift, p->vz))) &
-        ~3u);
-    if (p->sy > frame.B4) {
-        code |= OUT_BOTTOM;
+    if (sy > frame.B4) {
+        pair |= unsigned{OUT_BOTTOM} << outcode_shift;
     }
-    if (p->sy < frame.T4) {
-        code |= OUT_TOP;
+    if (sy < frame.T4) {
+        pair |= unsigned{OUT_TOP} << outcode_shift;
     }
-    set_pixel_position(p);
-    p->outcode = code;
-    p->projected = 1;
+    const uint16_t code_and_flag = static_cast<uint16_t>(pair);
+    std::memcpy(&p->outcode, &code_and_flag, sizeof code_and_flag);
 }
 
 // The vertex's PROJ_VERTEX for this frame, made on first use (view position only, not
@@ -126,8 +136,8 @@ PROJ_VERTEX* transform(VERTEX* v);
 void project(PROJ_VERTEX* p);
 
 // transform and project in one, for a vertex with no point yet this frame, into a point
-// record taken already.
-inline void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
+// record taken already. Always inlined into the polygon loop, which makes most points.
+[[gnu::always_inline]] inline void transform_and_project_into(VERTEX* v, PROJ_VERTEX* p) {
     view_position(v, p);
     screen_position(p);
     v->proj = p;
@@ -241,10 +251,11 @@ struct CORNER_WALK {
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr) {
-            q = arena_take_proj_before_record();
-            if (q == nullptr) {
+            // The polygon's record is not taken yet: its corner list is not open.
+            if (!arena_account_proj_below(arena.low)) {
                 return false;
             }
+            q = arena_accounted_proj();
             transform_and_project_into(v, q);
         } else if (!q->projected) {
             project(q);

@@ -288,8 +288,8 @@ TEST_F(GeometryTest, TriangleAboveTheWindowIsDroppedWithoutClipping) {
     obj->radius = 1000;
     draw(&v, {obj});
     EXPECT_EQ(npols, 0);
-    EXPECT_EQ(arena.nproj, 3);     // the three corners, no clipped points
-    EXPECT_EQ(arena.nvispoly, 0);  // rejected before a record was taken
+    EXPECT_EQ(detail::arena_proj_count(), 3);     // the three corners, no clipped points
+    EXPECT_EQ(detail::arena_vispoly_count(), 0);  // rejected before a record was taken
 }
 
 TEST_F(GeometryTest, PolygonOutsideAlthoughCornersStraddleIsDroppedByTheClipper) {
@@ -303,8 +303,8 @@ TEST_F(GeometryTest, PolygonOutsideAlthoughCornersStraddleIsDroppedByTheClipper)
     obj->radius = 1000;
     draw(&v, {obj});
     EXPECT_EQ(npols, 0);
-    EXPECT_EQ(arena.nvispoly, 1);  // it reached the clipper
-    EXPECT_GT(arena.nproj, 3);     // which made intersection points
+    EXPECT_EQ(detail::arena_vispoly_count(), 1);  // it reached the clipper
+    EXPECT_GT(detail::arena_proj_count(), 3);     // which made intersection points
 }
 
 TEST_F(GeometryTest, ExtremeCornerJustBeyondTheNearPlaneIsClampedAndClipped) {
@@ -365,7 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
         // quotients far past 32 bits
         QuotientCase{"x_beyond_32_bits", 1 << 29, 0, 2147418748, 396},
         QuotientCase{"y_beyond_32_bits", 0, 1 << 29, 636, -2147417716},
-        QuotientCase{"negative_y_beyond_32_bits", 0, -(1 << 29), 636, 2147418508}),
+        QuotientCase{"negative_y_beyond_32_bits", 0, -(1 << 29), 636, 2147418508},
+        // both axes at once: one held and the other kept, or both held in opposite senses
+        QuotientCase{"x_beyond_bound_y_between_2_30_and_bound", 3376544, 2415095, 2147418748,
+                     -1535999860},
+        QuotientCase{"x_between_2_30_and_bound_y_beyond_32_bits", 2415095, 1 << 29, 1536000892,
+                     -2147417716},
+        QuotientCase{"negative_x_and_negative_y_beyond_32_bits", -(1 << 29), -(1 << 29),
+                     -2147417476, 2147418508}),
     [](const ::testing::TestParamInfo<QuotientCase>& i) { return i.param.name; });
 
 // A triangle crossing the near plane far to the left: its two near-plane corners have x

@@ -194,7 +194,7 @@ TEST_F(GoldenFrame, FloorThroughTheNearPlaneWithCubesSortedAsUnits) {
     // Near-plane points were made (and then cut away by the window's bottom edge), and
     // drawn outlines run along the window's left edge.
     int at_near_plane = 0, on_left_edge = 0;
-    for (int i = 0; i < detail::arena.nproj; ++i) {
+    for (int i = 0; i < detail::arena_proj_count(); ++i) {
         at_near_plane +=
             detail::arena.proj_pool[i].vz == 4 * v.hither && detail::arena.proj_pool[i].projected;
     }

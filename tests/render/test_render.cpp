@@ -227,7 +227,7 @@ TEST_F(RenderTest, CornerListedTwiceTakesOnePoint) {
         OBJECT* obj = keep(make_object({{0, 0, 1000}, {60, 0, 1000}, {0, 60, 1000}}, {order}));
         scene::Recorder r = draw(&v, {obj});
         ASSERT_EQ(r.calls.size(), 1u);
-        EXPECT_EQ(arena.nproj, 3);
+        EXPECT_EQ(detail::arena_proj_count(), 3);
         const VISPOLY* vp = listed(0);
         ASSERT_EQ(vp->count, 4);
         for (int k = 0; k < 4; ++k) {
