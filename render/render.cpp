@@ -13,6 +13,7 @@
 #include "render/internal/arena.h"
 #include "render/internal/depth_sort.h"
 #include "render/internal/frame_constants.h"
+#include "render/internal/hook_calls.h"
 #include "render/internal/object_test.h"
 #include "render/internal/polygon_steps.h"
 #include "render/internal/polygons.h"
@@ -53,7 +54,7 @@ constexpr int prefetched_lists = 3000;
         }
         pixels = point_buffer;
     }
-    render_hooks.render_poly(count, pixels, vp->display_color, key);
+    call_render_poly(count, pixels, vp->display_color, key);
 }
 
 // The polygons of the objects from obj on that pass the whole-object test: what the first
