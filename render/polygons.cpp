@@ -14,6 +14,7 @@
 #include "math/fixed.h"
 #include "render/hooks.h"
 #include "render/internal/arena.h"
+#include "render/internal/hook_calls.h"
 #include "render/internal/polygon_steps.h"
 #include "render/internal/sort_lists.h"
 
@@ -69,7 +70,7 @@ int clip_into_corners(int n) {
                                                 SORT_ENTRY* list) {
     vp->count = static_cast<int16_t>(count);
     arena_accept_corners();
-    vp->display_color = render_hooks.poly_color(p, p->color, key);
+    vp->display_color = call_poly_color(p, p->color, key);
     append(list, vp, key, 0);
 }
 
@@ -104,7 +105,7 @@ int clip_into_corners(int n) {
         vp->poly = p;
         vp->sort_depth = key;
         vp->count = static_cast<int16_t>(n);
-        vp->display_color = render_hooks.poly_color(p, p->color, key);
+        vp->display_color = call_poly_color(p, p->color, key);
         append(list, vp, key, 0);
         return;
     }

@@ -13,6 +13,7 @@
 #include "render/internal/arena.h"
 #include "render/internal/depth_sort.h"
 #include "render/internal/frame_constants.h"
+#include "render/internal/hook_calls.h"
 #include "render/internal/object_test.h"
 #include "render/internal/polygon_steps.h"
 #include "render/internal/polygons.h"
@@ -35,9 +36,6 @@ using namespace detail;
 
 int16_t point_buffer[2 * render_max_outline] = {};
 
-// Lists longer than this are drawn with their records asked for ahead.
-constexpr int prefetched_lists = 3000;
-
 // A listed record's pixel outline (arena_pixels), handed over as it is (copied in reverse
 // for a mirrored view): the points submit_poly would make from its corners.
 [[gnu::always_inline]] inline void submit_listed(const VISPOLY* vp, const int16_t* pixels,
@@ -53,7 +51,7 @@ constexpr int prefetched_lists = 3000;
         }
         pixels = point_buffer;
     }
-    render_hooks.render_poly(count, pixels, vp->display_color, key);
+    call_render_poly(count, pixels, vp->display_color, key);
 }
 
 // The polygons of the objects from obj on that pass the whole-object test: what the first
@@ -147,28 +145,21 @@ void render(OBJLIST* list, VIEW* view) {
 
     const bool reverse = reversed_winding();
     render_hooks.setup_blitter();
-    // The records are read in depth order, from all over the arena. In a long list the
-    // fills have pushed them out of the cache: the record four ahead and its outline two
-    // ahead are asked for early, which takes 8% to 18% off frames of 5,000 to 50,000
-    // polygons (BM_polygon_count_large). A list of the default capacity stays in the cache,
-    // and is read without asking ahead (1% fewer instructions a frame). The list and its
-    // length are held here: the hooks do not change them, but the compiler would read them
-    // again after every call.
+    // The records are read in depth order, from all over the arena, after the fills have
+    // pushed them out of the cache: the record four ahead and its outline two ahead are
+    // asked for early. Within the noise for frames of the default capacity, this takes
+    // 8% to 18% off frames of 5,000 to 50,000 polygons (BM_polygon_count_large). The list
+    // and its length are held here: the hooks do not change them, but the compiler would
+    // read them again after every call.
     const SORT_ENTRY* const drawn = vispolys;
     const int count = npols;
-    const int asked_ahead = count > prefetched_lists ? count : 0;
-    int i = 0;
-    for (; i < asked_ahead; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (i + 4 < count) {
             __builtin_prefetch(drawn[i + 4].ref);
         }
         if (i + 2 < count) {
             __builtin_prefetch(arena_pixels(static_cast<const VISPOLY*>(drawn[i + 2].ref)));
         }
-        const auto* vp = static_cast<const VISPOLY*>(drawn[i].ref);
-        submit_listed(vp, arena_pixels(vp), drawn[i].key, reverse);
-    }
-    for (; i < count; ++i) {
         const auto* vp = static_cast<const VISPOLY*>(drawn[i].ref);
         submit_listed(vp, arena_pixels(vp), drawn[i].key, reverse);
     }
