@@ -6,7 +6,9 @@ Usage: render_scene_compare.py [--cpus LIST] [--runs R] SITE_DIR NATIVE_RENDER_S
 Every *.plg file of SCENE_DIR is a scene (the web build packs the same folder). Prints one
 line per scene: the polygons drawn, microseconds per frame natively and in the browser,
 and the ratio; each figure the best of R runs (default 3) of FRAMES frames (default
-10000). With --cpus (a list as taskset takes it, e.g. 12 or 12,13) both builds run on
+10000), or of as many more as make a native run last half a second: a run of a scene
+that small in the browser would otherwise be mostly the time before its code is
+compiled to the full. With --cpus (a list as taskset takes it, e.g. 12 or 12,13) both builds run on
 those processors only: all the native runs first, then one browser for all the pages
 (give it two processors: on one, its own processes take turns with the page's). A
 benchmark: it reports and never fails on a figure.
@@ -53,6 +55,15 @@ def native_runs(native, path, frames, runs):
     return best(out)
 
 
+def scene_frames(native, path, frames):
+    """FRAMES, or the frames that a native run of the scene takes half a second to draw
+    (from one trial run), whichever is more."""
+    _, us = native_runs(native, path, frames, 1)
+    if us is None or us <= 0:
+        return frames
+    return str(max(int(frames), int(500000 / us)))
+
+
 def browser_runs(browser, base, scene, frames, runs):
     out = []
     for _ in range(runs):
@@ -78,7 +89,9 @@ def main():
         os.sched_setaffinity(0, cpu_list(args.cpus))  # inherited by both builds
     scenes = sorted(os.path.basename(p) for p in glob.glob(os.path.join(args.scene_dir,
                                                                         '*.plg')))
-    native = {s: native_runs(args.native, os.path.join(args.scene_dir, s), args.frames,
+    frames = {s: scene_frames(args.native, os.path.join(args.scene_dir, s), args.frames)
+              for s in scenes}
+    native = {s: native_runs(args.native, os.path.join(args.scene_dir, s), frames[s],
                              args.runs) for s in scenes}
     server, base = page_driver.serve(args.site)
     browser = page_driver.Browser()
@@ -86,7 +99,7 @@ def main():
     try:
         for scene in scenes:
             polys, native_us = native[scene]
-            web_polys, web_us = browser_runs(browser, base, scene, args.frames, args.runs)
+            web_polys, web_us = browser_runs(browser, base, scene, frames[scene], args.runs)
             if native_us is None or web_us is None:
                 print('%-14s failed' % scene)
                 continue
