@@ -6,7 +6,8 @@
 #   --cpus LIST  run both builds on these processors only (as taskset -c takes them). Give
 #                the browser two: on one, its own processes take turns with the page's.
 #   --runs R     each figure the best of R runs (default 3)
-#   FRAMES       frames per run (default 10000)
+#   FRAMES       frames per run (default 10000; more for a scene that a native run draws
+#                in less than half a second)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
