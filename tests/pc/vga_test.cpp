@@ -485,32 +485,20 @@ TEST_P(VgaBatchTest, RandomBandsEqualTheirSpans) {
         vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), value);
         const std::vector<uint32_t> expected = snapshot();
         const std::vector<uint8_t> expected_sequencer = sequencer();
-        prepare();
-        outp(0x3C4, index);
-        vmem_write_bands(bands.data(), static_cast<uint32_t>(bands.size()), value);
-        ASSERT_EQ(snapshot(), expected) << "round " << round;
-        ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
-    }
-}
-
-// One band given as its values (vmem_write_band) leaves what its spans leave.
-TEST_P(VgaBatchTest, RandomOneBandEqualsItsSpans) {
-    std::mt19937 rng(8765);
-    for (int round = 0; round < 48; ++round) {
-        const vmem_band b = random_band(rng, round);
-        const std::vector<vmem_span> list = band_spans({b});
-        const auto index = static_cast<uint8_t>(round % 7 == 6 ? 0x07 : 2);
-        const auto value = static_cast<uint8_t>(rng());
-        prepare();
-        outp(0x3C4, index);
-        vmem_write_spans(list.data(), static_cast<uint32_t>(list.size()), value);
-        const std::vector<uint32_t> expected = snapshot();
-        const std::vector<uint8_t> expected_sequencer = sequencer();
-        prepare();
-        outp(0x3C4, index);
-        vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, value);
-        ASSERT_EQ(snapshot(), expected) << "round " << round;
-        ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round;
+        // The batch, and each band given as its values (vmem_write_band) in turn.
+        for (const bool one_by_one : {false, true}) {
+            prepare();
+            outp(0x3C4, index);
+            if (one_by_one) {
+                for (const vmem_band& b : bands) {
+                    vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, value);
+                }
+            } else {
+                vmem_write_bands(bands.data(), static_cast<uint32_t>(bands.size()), value);
+            }
+            ASSERT_EQ(snapshot(), expected) << "round " << round << ", " << one_by_one;
+            ASSERT_EQ(sequencer(), expected_sequencer) << "round " << round << ", " << one_by_one;
+        }
     }
 }
 
