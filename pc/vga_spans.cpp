@@ -165,6 +165,29 @@ inline void leave_map_mask(const vmem_span& end) {
     vga.map_mask32 = planes_of_mask[mask];
 }
 
+// The words between the ends of a long row or span that are stored four at a time, more in
+// memset. In the browser memset is a call out of the WebAssembly code, dearer than the
+// stores of a whole row (80 words); natively it is the quicker from 32 words on.
+#if defined(__wasm__)
+constexpr uint32_t row_loop_words = 80;
+#else
+constexpr uint32_t row_loop_words = pc_internal::short_fill_words;
+#endif
+
+// The count (at least 1) words between a long row's first four and last four, from
+// `between`: whole, in fours from the start, the last four ending on the last word (it may
+// overlap the four before it, or the row's first four), or in memset for many.
+inline void fill_between(uint32_t* between, uint32_t count, four_words quad, uint32_t merged) {
+    if (count > row_loop_words) {
+        pc_internal::fill_words(between, count, merged);
+        return;
+    }
+    for (uint32_t i = 0; i + 4 < count; i += 4) {
+        std::memcpy(between + i, &quad, sizeof quad);
+    }
+    std::memcpy(between + count - 4, &quad, sizeof quad);
+}
+
 // A span of more than 15 words after the first that does not wrap: its first four and
 // last four words as the short spans' ends, and the words between them (9 or more) whole.
 inline void store_long_span(uint32_t* mem, const vmem_span& s, four_words quad, uint32_t merged) {
@@ -175,17 +198,7 @@ inline void store_long_span(uint32_t* mem, const vmem_span& s, four_words quad, 
     store_four(first, head, quad, planes_of(first_word_planes[s.first_mask]));
     store_four(last - 3, tail, quad, planes_of(last_word_planes[3 + 4 * size_t{s.last_mask}]));
     uint32_t* const between = first + 4;
-    const auto count = static_cast<uint32_t>(last - 3 - between);
-    if (count > pc_internal::short_fill_words) {
-        pc_internal::fill_words(between, count, merged);
-        return;
-    }
-    // Fours from the start, the last four ending on the last word between (it may overlap
-    // the four before it).
-    for (uint32_t i = 0; i + 4 < count; i += 4) {
-        std::memcpy(between + i, &quad, sizeof quad);
-    }
-    std::memcpy(between + count - 4, &quad, sizeof quad);
+    fill_between(between, static_cast<uint32_t>(last - 3 - between), quad, merged);
 }
 
 // The batch from span p on, the long and wrapping spans included. Apart from the short
@@ -293,15 +306,6 @@ constexpr std::array<word_planes, 4> tail_planes = [] {
     return t;
 }();
 
-// The words between the ends of a long row that are stored four at a time, more in
-// memset. In the browser memset is a call out of the WebAssembly code, dearer than the
-// stores of a whole row (80 words); natively it is the quicker from 32 words on.
-#if defined(__wasm__)
-constexpr uint32_t row_loop_words = 80;
-#else
-constexpr uint32_t row_loop_words = pc_internal::short_fill_words;
-#endif
-
 // A row of the band batch that the loop does not write itself: one whose right word is
 // left of its left word (nothing to write), one of more than eight words, or one that
 // wraps at the end of memory. The row_end_mask index of the last row written: this row's,
@@ -328,26 +332,12 @@ constexpr uint32_t row_loop_words = pc_internal::short_fill_words;
         store_four(head, old_head, quad, planes_of(head_planes[left_plane]));
         store_four(tail, old_tail, quad, planes_of(tail_planes[right_plane]));
         uint32_t* const between = head + 4;
-        const auto count = static_cast<uint32_t>(tail - between);
-        if (count > row_loop_words) {
-            pc_internal::fill_words(between, count, merged);
-        } else {
-            // Fours from the start, the last four ending on the last word between (it may
-            // overlap the four before it, or the first four).
-            for (uint32_t i = 0; i + 4 < count; i += 4) {
-                std::memcpy(between + i, &quad, sizeof quad);
-            }
-            std::memcpy(tail - 4, &quad, sizeof quad);
-        }
+        fill_between(between, static_cast<uint32_t>(tail - between), quad, merged);
         return left_plane | right_plane << 2 | 16;
     }
     write_wrapping_span(row_span(left, right), merged);
     return long_row_end_index(left, right);
 }
-
-}  // namespace
-
-namespace {
 
 // One row of a band if it is short: four words at most (one read, merge and write of the
 // four words from its first; those past the end of memory are the spare ones) or five to
