@@ -455,14 +455,17 @@ std::vector<vmem_span> band_spans(const std::vector<vmem_band>& bands) {
 
 // Random bands as a polygon's: edges that slope either way, cross (rows with no span), run
 // from one byte to whole rows and past, start anywhere (near the end of memory too, so
-// that rows wrap) and bands of no rows; other sequencer indexes now and then. Written by
+// that rows wrap, and a little before its start, so that the first rows wrap back to its
+// end) and bands of no rows; other sequencer indexes now and then. Written by
 // vmem_write_bands they leave what vmem_write_spans of their spans leaves.
 vmem_band random_band(std::mt19937& rng, int round) {
     constexpr int64_t row_step = int64_t{80} << 18;
     vmem_band b{};
-    const int64_t start = round % 5 == 4 ? 0xFFFF - rng() % 400 : rng() % 64000;
+    const int64_t start = round % 5 == 4   ? 0xFFFF - rng() % 400
+                          : round % 5 == 3 ? -static_cast<int64_t>(rng() % 300)
+                                           : rng() % 64000;
     const int64_t width = rng() % 4 == 0 ? rng() % 1400 : rng() % 70;
-    b.left = (start << 18) + static_cast<int64_t>(rng() % 262144);
+    b.left = (start * (int64_t{1} << 18)) + static_cast<int64_t>(rng() % 262144);
     b.right = b.left + (width << 16) - static_cast<int64_t>(rng() % 65536);
     b.left_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
     b.right_step = row_step + (static_cast<int64_t>(rng() % 0x60000) - 0x30000);
