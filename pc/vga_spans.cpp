@@ -343,10 +343,7 @@ constexpr std::array<word_planes, 4> tail_planes = [] {
 // four words from its first; those past the end of memory are the spare ones) or five to
 // eight (the first four from the left byte on, the next four up to the right byte), none
 // past the end of memory. True when it was, with `last` set to its row_end_mask index;
-// false (nothing written) otherwise. Within (a band that band_within_memory holds): the
-// row lies in memory as it stands, so that its offset needs no wrapping and its end no
-// test.
-template <bool Within>
+// false (nothing written) otherwise.
 [[gnu::always_inline]] inline bool write_short_row(uint32_t* mem, int64_t left, int64_t right,
                                                    four_words quad, size_t& last) {
     // The row as a run of bytes: from the left edge's byte to the right edge's, counted
@@ -354,18 +351,15 @@ template <bool Within>
     const int64_t left_byte = left >> 16;
     const int64_t base = left_byte & ~int64_t{3};
     const int64_t hi = (right >> 16) - base;
-    // 4 x the word offset
-    const auto offset = static_cast<size_t>(Within ? base : base & 0x3FFFF);
-    if (static_cast<uint64_t>(hi) <= 15 && (Within || offset + static_cast<size_t>(hi) <= 0x3FFFF))
-        [[likely]] {
+    const auto offset = static_cast<size_t>(base & 0x3FFFF);  // 4 x the word offset
+    if (static_cast<uint64_t>(hi) <= 15 && offset + static_cast<size_t>(hi) <= 0x3FFFF) [[likely]] {
         const auto planes = static_cast<size_t>((left_byte & 3) + 4 * hi);
         uint32_t* const w = mem + offset / 4;
         store_four(w, load_four(w), quad, planes_of(row_planes[planes]));
         last = planes;
         return true;
     }
-    if (static_cast<uint64_t>(hi) <= 31 &&
-        (Within || offset + static_cast<size_t>(hi) <= 0x3FFFF)) {
+    if (static_cast<uint64_t>(hi) <= 31 && offset + static_cast<size_t>(hi) <= 0x3FFFF) {
         uint32_t* const w = mem + offset / 4;
         const auto end = static_cast<size_t>(4 * (hi - 16));  // serves for the map mask too
         store_four(w, load_four(w), quad,
@@ -377,46 +371,21 @@ template <bool Within>
     return false;
 }
 
-// True when every row of the band lies in memory as it stands: its left byte at or past
-// byte 0 and its right byte before the end of memory. The ends move by a constant step
-// from row to row, so the first row and the last bound them all. (A row whose right byte
-// lies before its left has nothing to write and is not short.)
-inline bool band_within_memory(int64_t left, int64_t right, int64_t left_step, int64_t right_step,
-                               int32_t rows) {
-    const auto k = static_cast<uint64_t>(rows - 1);
-    const auto left_last =
-        static_cast<int64_t>(static_cast<uint64_t>(left) + static_cast<uint64_t>(left_step) * k);
-    const auto right_last =
-        static_cast<int64_t>(static_cast<uint64_t>(right) + static_cast<uint64_t>(right_step) * k);
-    constexpr int64_t end = int64_t{0x40000} << 16;  // the first byte past memory, row form
-    return (left | left_last) >= 0 && right < end && right_last < end;
-}
-
 // The rows of one band, written as vmem_write_bands writes them; returns the row_end_mask
 // index of the last row written, or `last` when it writes none.
-template <bool Within>
-[[gnu::always_inline]] inline size_t write_rows(int64_t left, int64_t right,
-                                                const int64_t left_step, const int64_t right_step,
-                                                int32_t rows, uint32_t merged, size_t last) {
+[[gnu::always_inline]] inline size_t write_band_rows(int64_t left, int64_t right,
+                                                     const int64_t left_step,
+                                                     const int64_t right_step, int32_t rows,
+                                                     uint32_t merged, size_t last) {
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
     for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
-        if (!write_short_row<Within>(mem, left, right, quad, last)) {
+        if (!write_short_row(mem, left, right, quad, last)) {
             // Out of line, so that this loop keeps its values in registers.
             last = write_other_row(left, right, merged, last);
         }
     }
     return last;
-}
-
-[[gnu::always_inline]] inline size_t write_band_rows(int64_t left, int64_t right,
-                                                     const int64_t left_step,
-                                                     const int64_t right_step, int32_t rows,
-                                                     uint32_t merged, size_t last) {
-    if (rows > 0 && band_within_memory(left, right, left_step, right_step, rows)) {
-        return write_rows<true>(left, right, left_step, right_step, rows, merged, last);
-    }
-    return write_rows<false>(left, right, left_step, right_step, rows, merged, last);
 }
 
 // The map mask that a batch leaves, from the row_end_mask index of its last row written,
@@ -475,17 +444,13 @@ void vmem_write_band(int64_t left, int64_t right, int64_t left_step, int64_t rig
         return;
     }
     const uint32_t merged = merged_word(value);
-    if (rows <= 0 || !band_within_memory(left, right, left_step, right_step, rows)) [[unlikely]] {
-        write_rest_of_band(left, right, left_step, right_step, rows, merged, row_end_mask.size());
-        return;
-    }
     const four_words quad = {merged, merged, merged, merged};
     uint32_t* const mem = vga.mem;
     size_t last = row_end_mask.size();
     // The short rows here, with no call in the loop, so that it needs no registers saved;
     // from the first other row on, the rest out of line.
     for (int32_t k = rows; k > 0; --k, left += left_step, right += right_step) {
-        if (!write_short_row<true>(mem, left, right, quad, last)) [[unlikely]] {
+        if (!write_short_row(mem, left, right, quad, last)) [[unlikely]] {
             write_rest_of_band(left, right, left_step, right_step, k, merged, last);
             return;
         }
