@@ -236,13 +236,6 @@ struct near_edge {
     int64_t step{0};
 };
 
-// The columns lie within 16384 of column 0, so |dx| is below 32768; dy is at least 1
-// (for 1 the result is 0 or 1, to be used for no row).
-inline int32_t near_slope(int32_t dx, int32_t dy) {
-    return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
-                                                    : edge_slope(dx, dy);
-}
-
 // next_edge for the near fill: the next edge of the chain that goes down, started in row
 // form from its upper end (the left edge half a pixel to the right); false when the chain
 // is finished.
@@ -267,13 +260,14 @@ template <bool Left>
             return false;
         }
         const int32_t ax = a[0];
-        // An edge one row tall uses only its first row: its slope is never added (its band
-        // is that one row, and the edge that follows replaces it), so the reciprocal rule
-        // serves it too, with no test.
-        const int32_t slope = near_slope(b[0] - ax, by - ay);
+        // The columns lie within 16384 of column 0, so |dx| is below 32768, and the polygon
+        // has fewer than 256 rows, so dy is too. An edge one row tall uses only its first
+        // row: its slope is never added (its band is that one row, and the edge that follows
+        // replaces it), so the multiplier rule serves it too, with no test.
         const int64_t pos = page + int64_t{ay} * fill_detail::row_step + int64_t{ax} * 65536;
         e.pos = Left ? pos + 32768 : pos;
-        e.step = fill_detail::row_step + slope;
+        e.step =
+            fill_detail::row_step + 1 + fill_detail::screen_edge_slope_less_one(b[0] - ax, by - ay);
         e.at = b;
         e.bottom = by;
         return true;
