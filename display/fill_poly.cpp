@@ -13,6 +13,7 @@
 
 #include "display/fill.h"
 #include "display/internal/fill_edge.h"
+#include "display/internal/fill_solid.h"
 #include "display/vga.h"
 
 namespace hvr {
@@ -340,9 +341,8 @@ template <bool Left>
     }
 }
 
-}  // namespace
-
-void fastpoly(int n, const int16_t* points) {
+// fastpoly's work, for fastpoly and fastpoly_in_colour.
+[[gnu::always_inline]] inline void fill_solid(int n, const int16_t* points) {
     if (n < 1 || n > FILL_MAX_VERTICES) {
         return;
     }
@@ -356,6 +356,17 @@ void fastpoly(int n, const int16_t* points) {
         solid_painter painter;
         scan_convex(n, points, top, painter);
     }
+}
+
+}  // namespace
+
+void fastpoly(int n, const int16_t* points) {
+    fill_solid(n, points);
+}
+
+void fastpoly_in_colour(int n, const int16_t* points, int colour) {
+    read_colour_table(colour);
+    fill_solid(n, points);
 }
 
 void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t toggle) {
