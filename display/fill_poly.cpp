@@ -239,10 +239,10 @@ struct near_edge {
 
 // next_edge for the near fill: the next edge of the chain that goes down, started in row
 // form from its upper end (the left edge half a pixel to the right); false when the chain
-// is finished.
+// is finished. `row` is the row form of column 0 on the chain's current row.
 template <bool Left>
 [[gnu::always_inline]] inline bool next_near_edge(const int16_t* first, const int16_t* last,
-                                                  int64_t page, near_edge& e) {
+                                                  int64_t row, near_edge& e) {
     const int16_t* a = e.at;
     const int32_t ay = a[1];
     for (;;) {
@@ -265,7 +265,7 @@ template <bool Left>
         // has fewer than 256 rows, so dy is too. An edge one row tall uses only its first
         // row: its slope is never added (its band is that one row, and the edge that follows
         // replaces it), so the multiplier rule serves it too, with no test.
-        const int64_t pos = page + int64_t{ay} * fill_detail::row_step + int64_t{ax} * 65536;
+        const int64_t pos = row + int64_t{ax} * 65536;
         e.pos = Left ? pos + 32768 : pos;
         e.step =
             fill_detail::row_step + 1 + fill_detail::screen_edge_slope_less_one(b[0] - ax, by - ay);
@@ -285,6 +285,12 @@ template <bool Left>
     out.whole_rows(row, static_cast<uint32_t>(n));
 }
 
+// Both edges upright from column 0 to column 319 on the row whose row form is `row`.
+inline bool whole_width(const near_edge& left, const near_edge& right, int64_t row) {
+    return (left.step == fill_detail::row_step) & (right.step == fill_detail::row_step) &&
+           ((left.pos - row) >> 16) == 0 && ((right.pos - row) >> 16) == 4 * row_bytes - 1;
+}
+
 [[gnu::always_inline]] inline void near_fill(int n, const int16_t* points, list_top top) {
     const int16_t* const first = points;
     const int16_t* const last = points + 2 * (n - 1);
@@ -292,10 +298,23 @@ template <bool Left>
         return;  // every vertex on one row: no edge goes down
     }
     const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
+    const int64_t top_row = page + int64_t{top.y} * fill_detail::row_step;
     near_edge left{points + 2 * top.index};
     near_edge right = left;
-    if (!next_near_edge<true>(first, last, page, left) ||
-        !next_near_edge<false>(first, last, page, right)) {
+    if (!next_near_edge<true>(first, last, top_row, left) ||
+        !next_near_edge<false>(first, last, top_row, right)) {
+        return;
+    }
+    if ((left.bottom == top.bottom) & (right.bottom == top.bottom)) [[likely]] {
+        // One band from the top row to the lowest, as most small polygons are: its values go
+        // to the adapter as they are, with no list.
+        const int32_t rows = top.bottom - top.y;
+        if (whole_width(left, right, top_row)) [[unlikely]] {
+            write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),
+                             rows);
+        } else {
+            vmem_write_band(left.pos, right.pos, left.step, right.step, rows, 0);
+        }
         return;
     }
     // A band ends at a corner: at most two to a corner.
@@ -305,18 +324,12 @@ template <bool Left>
     for (int32_t y = top.y;;) {
         const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
         const int32_t rows = yn - y;
-        bool whole = false;
-        if ((left.step == fill_detail::row_step) & (right.step == fill_detail::row_step)) {
-            // Both edges upright: every row of the band has the same span.
-            const int64_t row = page + int64_t{y} * fill_detail::row_step;
-            if (((left.pos - row) >> 16) == 0 && ((right.pos - row) >> 16) == 4 * row_bytes - 1) {
-                write_whole_rows(bands, nbands,
-                                 static_cast<uint16_t>(row >> fill_detail::row_shift), rows);
-                nbands = 0;
-                whole = true;
-            }
-        }
-        if (!whole) {
+        const int64_t row = page + int64_t{y} * fill_detail::row_step;
+        if (whole_width(left, right, row)) {
+            write_whole_rows(bands, nbands, static_cast<uint16_t>(row >> fill_detail::row_shift),
+                             rows);
+            nbands = 0;
+        } else {
             bands[nbands++] = vmem_band{left.pos, right.pos, left.step, right.step, rows};
         }
         left.pos += left.step * rows;
@@ -325,10 +338,11 @@ template <bool Left>
         if (y == top.bottom) {
             break;  // no edge goes down from the lowest row
         }
-        if (left.bottom == y && !next_near_edge<true>(first, last, page, left)) {
+        const int64_t next_row = page + int64_t{y} * fill_detail::row_step;
+        if (left.bottom == y && !next_near_edge<true>(first, last, next_row, left)) {
             break;
         }
-        if (right.bottom == y && !next_near_edge<false>(first, last, page, right)) {
+        if (right.bottom == y && !next_near_edge<false>(first, last, next_row, right)) {
             break;
         }
     }
