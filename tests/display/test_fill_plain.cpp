@@ -183,7 +183,8 @@ TEST_F(FillPlain, ConvexOutlinesOfEverySize) {
     }
 }
 
-// Upright edges, the whole width among them (bands of equal rows), beside slanted ones.
+// Upright edges, the whole width among them (bands of equal rows), beside slanted ones
+// and alone.
 TEST_F(FillPlain, UprightAndWholeWidthBands) {
     std::mt19937 rng(77);
     const int32_t xs[] = {0, 0, 1, 3, 4, 100, 316, 318, 319, 319};
@@ -207,6 +208,14 @@ TEST_F(FillPlain, UprightAndWholeWidthBands) {
                         static_cast<int16_t>(r),
                         static_cast<int16_t>(a + c)};
         expect_plain(p, 0, "upright", trial);
+        // The same sides without kinks: one band from a flat top to a flat bottom, one row
+        // tall and up to past the end of video memory among them, on every page.
+        const auto bottom = static_cast<int16_t>(a + 1 + b % 64);
+        const List band = {static_cast<int16_t>(l), static_cast<int16_t>(a),
+                           static_cast<int16_t>(l), bottom,
+                           static_cast<int16_t>(r), bottom,
+                           static_cast<int16_t>(r), static_cast<int16_t>(a)};
+        expect_plain(band, trial & 3, "upright band", trial);
     }
 }
 
