@@ -319,18 +319,18 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
     }
     // A band ends at a corner: at most two to a corner.
     vmem_band bands[2 * FILL_MAX_VERTICES];  // written before they are read
-    uint32_t nbands = 0;
+    vmem_band* held = bands;                 // past the last band held
     // Every edge started goes down from the current row, so each band has a row.
     for (int32_t y = top.y;;) {
         const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
         const int32_t rows = yn - y;
         const int64_t row = page + int64_t{y} * fill_detail::row_step;
         if (whole_width(left, right, row)) {
-            write_whole_rows(bands, nbands, static_cast<uint16_t>(row >> fill_detail::row_shift),
-                             rows);
-            nbands = 0;
+            write_whole_rows(bands, static_cast<uint32_t>(held - bands),
+                             static_cast<uint16_t>(row >> fill_detail::row_shift), rows);
+            held = bands;
         } else {
-            bands[nbands++] = vmem_band{left.pos, right.pos, left.step, right.step, rows};
+            *held++ = vmem_band{left.pos, right.pos, left.step, right.step, rows};
         }
         left.pos += left.step * rows;
         right.pos += right.step * rows;
@@ -346,6 +346,7 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
             break;
         }
     }
+    const auto nbands = static_cast<uint32_t>(held - bands);
     if (nbands == 1) {
         // Most small polygons are one band: its values go as they are, no list to walk.
         const vmem_band& b = bands[0];
