@@ -237,13 +237,12 @@ struct near_edge {
     int64_t step{0};
 };
 
-// next_edge for the near fill: the next edge of the chain that goes down, started in row
-// form from its upper end (the left edge half a pixel to the right); false when the chain
-// is finished. `row` is the row form of column 0 on the chain's current row.
+// The walk of next_edge for the near fill: from vertex a, past horizontal edges, to the
+// next edge of the chain, which leaves a and goes down to the vertex returned; nullptr when
+// the chain is finished.
 template <bool Left>
-[[gnu::always_inline]] inline bool next_near_edge(const int16_t* first, const int16_t* last,
-                                                  int64_t row, near_edge& e) {
-    const int16_t* a = e.at;
+[[gnu::always_inline]] inline const int16_t* walk_down(const int16_t* first, const int16_t* last,
+                                                       const int16_t*& a) {
     const int32_t ay = a[1];
     for (;;) {
         const int16_t* b = nullptr;
@@ -257,22 +256,39 @@ template <bool Left>
             a = b;
             continue;
         }
-        if (by < ay) {
-            return false;
-        }
-        const int32_t ax = a[0];
-        // The columns lie within 16384 of column 0, so |dx| is below 32768, and the polygon
-        // has fewer than 256 rows, so dy is too. An edge one row tall uses only its first
-        // row: its slope is never added (its band is that one row, and the edge that follows
-        // replaces it), so the multiplier rule serves it too, with no test.
-        const int64_t pos = row + int64_t{ax} * 65536;
-        e.pos = Left ? pos + 32768 : pos;
-        e.step =
-            fill_detail::row_step + 1 + fill_detail::screen_edge_slope_less_one(b[0] - ax, by - ay);
-        e.at = b;
-        e.bottom = by;
-        return true;
+        return by < ay ? nullptr : b;
     }
+}
+
+// The edge from a down to b in row form from its upper end (the left edge half a pixel to
+// the right); `row` is the row form of column 0 on a's row.
+template <bool Left>
+[[gnu::always_inline]] inline near_edge start_edge(int64_t row, const int16_t* a,
+                                                   const int16_t* b) {
+    const int32_t ax = a[0];
+    // The columns lie within 16384 of column 0, so |dx| is below 32768, and the polygon has
+    // fewer than 256 rows, so dy is too. An edge one row tall uses only its first row: its
+    // slope is never added (its band is that one row, and the edge that follows replaces
+    // it), so the multiplier rule serves it too, with no test.
+    const int64_t pos = row + int64_t{ax} * 65536;
+    return near_edge{b, b[1], Left ? pos + 32768 : pos,
+                     fill_detail::row_step + 1 +
+                         fill_detail::screen_edge_slope_less_one(b[0] - ax, b[1] - a[1])};
+}
+
+// next_edge for the near fill: the next edge of the chain that goes down, started in row
+// form; false when the chain is finished. `row` is the row form of column 0 on the chain's
+// current row.
+template <bool Left>
+[[gnu::always_inline]] inline bool next_near_edge(const int16_t* first, const int16_t* last,
+                                                  int64_t row, near_edge& e) {
+    const int16_t* a = e.at;
+    const int16_t* const b = walk_down<Left>(first, last, a);
+    if (b == nullptr) {
+        return false;
+    }
+    e = start_edge<Left>(row, a, b);
+    return true;
 }
 
 // The bands held so far, then n whole-width rows from row offset `row`.
@@ -291,37 +307,23 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
            ((left.pos - row) >> 16) == 0 && ((right.pos - row) >> 16) == 4 * row_bytes - 1;
 }
 
-[[gnu::always_inline]] inline void near_fill(int n, const int16_t* points, list_top top) {
-    const int16_t* const first = points;
-    const int16_t* const last = points + 2 * (n - 1);
-    if (top.y == top.bottom) {
-        return;  // every vertex on one row: no edge goes down
-    }
+// The bands of a polygon of more than one, from row y down to row `bottom`: the edges that
+// leave left_top and right_top, on row y, start the two chains. The bands are held and
+// handed to the adapter at the end as one batch. Out of line and started from the vertices
+// only, so that the one-band polygons, most of them, need few registers.
+[[gnu::noinline]] void near_bands(const int16_t* first, const int16_t* last, int32_t y,
+                                  int32_t bottom, const int16_t* left_top,
+                                  const int16_t* right_top) {
     const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
-    const int64_t top_row = page + int64_t{top.y} * fill_detail::row_step;
-    near_edge left{points + 2 * top.index};
-    near_edge right = left;
-    if (!next_near_edge<true>(first, last, top_row, left) ||
-        !next_near_edge<false>(first, last, top_row, right)) {
-        return;
-    }
-    if ((left.bottom == top.bottom) & (right.bottom == top.bottom)) [[likely]] {
-        // One band from the top row to the lowest, as most small polygons are: its values go
-        // to the adapter as they are, with no list.
-        const int32_t rows = top.bottom - top.y;
-        if (whole_width(left, right, top_row)) [[unlikely]] {
-            write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),
-                             rows);
-        } else {
-            vmem_write_band(left.pos, right.pos, left.step, right.step, rows, 0);
-        }
-        return;
-    }
+    const int64_t top_row = page + int64_t{y} * fill_detail::row_step;
+    near_edge left = start_edge<true>(top_row, left_top, left_top == last ? first : left_top + 2);
+    near_edge right =
+        start_edge<false>(top_row, right_top, right_top == first ? last : right_top - 2);
     // A band ends at a corner: at most two to a corner.
     vmem_band bands[2 * FILL_MAX_VERTICES];  // written before they are read
     vmem_band* held = bands;                 // past the last band held
     // Every edge started goes down from the current row, so each band has a row.
-    for (int32_t y = top.y;;) {
+    for (;;) {
         const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
         const int32_t rows = yn - y;
         const int64_t row = page + int64_t{y} * fill_detail::row_step;
@@ -335,7 +337,7 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
         left.pos += left.step * rows;
         right.pos += right.step * rows;
         y = yn;
-        if (y == top.bottom) {
+        if (y == bottom) {
             break;  // no edge goes down from the lowest row
         }
         const int64_t next_row = page + int64_t{y} * fill_detail::row_step;
@@ -348,12 +350,54 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
     }
     const auto nbands = static_cast<uint32_t>(held - bands);
     if (nbands == 1) {
-        // Most small polygons are one band: its values go as they are, no list to walk.
+        // One band held (the others went with whole-width rows): its values as they are.
         const vmem_band& b = bands[0];
         vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, 0);
     } else if (nbands != 0) {
         vmem_write_bands(bands, nbands, 0);
     }
+}
+
+[[gnu::always_inline]] inline void near_fill(int n, const int16_t* points, list_top top) {
+    const int16_t* const first = points;
+    const int16_t* const last = points + 2 * (n - 1);
+    if (top.y == top.bottom) {
+        return;  // every vertex on one row: no edge goes down
+    }
+    const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
+    const int64_t top_row = page + int64_t{top.y} * fill_detail::row_step;
+    const int16_t* left_top = points + 2 * top.index;
+    const int16_t* right_top = left_top;
+    const int16_t* const left_end = walk_down<true>(first, last, left_top);
+    if (left_end == nullptr) {
+        return;
+    }
+    const int16_t* const right_end = walk_down<false>(first, last, right_top);
+    if (right_end == nullptr) {
+        return;
+    }
+    if ((left_end[1] == top.bottom) & (right_end[1] == top.bottom)) [[likely]] {
+        // One band from the top row to the lowest, as most small polygons are: its values go
+        // to the adapter as they are, with no list.
+        const near_edge l = start_edge<true>(top_row, left_top, left_end);
+        const near_edge r = start_edge<false>(top_row, right_top, right_end);
+        const int32_t rows = top.bottom - top.y;
+        if (whole_width(l, r, top_row)) [[unlikely]] {
+            write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),
+                             rows);
+        } else {
+            vmem_write_band(l.pos, r.pos, l.step, r.step, rows, 0);
+        }
+        return;
+    }
+    near_bands(first, last, top.y, top.bottom, left_top, right_top);
+}
+
+// The fill of a polygon that is not near, or has as many rows as the writer holds or more:
+// row by row through the writer. Out of line, so that the near fill keeps to few registers.
+[[gnu::noinline]] void far_fill(int n, const int16_t* points, list_top top) {
+    solid_painter painter;
+    scan_convex(n, points, top, painter);
 }
 
 // fastpoly's work, for fastpoly and fastpoly_in_colour.
@@ -368,8 +412,7 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
     if ((top.columns | rows << 7) < 32768u) [[likely]] {
         near_fill(n, points, top);
     } else {
-        solid_painter painter;
-        scan_convex(n, points, top, painter);
+        far_fill(n, points, top);
     }
 }
 
