@@ -377,11 +377,19 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
         return;
     }
     if ((left_end[1] == top.bottom) & (right_end[1] == top.bottom)) [[likely]] {
-        // One band from the top row to the lowest, as most small polygons are: its values go
+        // One band from the top row to the lowest, as most small polygons are: both edges as
+        // tall as the polygon (start_edge's values, with one multiplier), and their values go
         // to the adapter as they are, with no list.
-        const near_edge l = start_edge<true>(top_row, left_top, left_end);
-        const near_edge r = start_edge<false>(top_row, right_top, right_end);
         const int32_t rows = top.bottom - top.y;
+        const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(rows)];
+        const int32_t lx = left_top[0];
+        const int32_t rx = right_top[0];
+        const near_edge l{
+            left_end, top.bottom, top_row + int64_t{lx} * 65536 + 32768,
+            fill_detail::row_step + 1 + fill_detail::slope_less_one(left_end[0] - lx, multiplier)};
+        const near_edge r{
+            right_end, top.bottom, top_row + int64_t{rx} * 65536,
+            fill_detail::row_step + 1 + fill_detail::slope_less_one(right_end[0] - rx, multiplier)};
         if (whole_width(l, r, top_row)) [[unlikely]] {
             write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),
                              rows);

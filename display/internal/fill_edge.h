@@ -52,11 +52,17 @@ inline constexpr std::array<int64_t, slope_multiplier_count> slope_multipliers =
     return r;
 }();
 
+// The slope less one of an edge dx columns wide whose height has multiplier entry
+// `multiplier`, for edges of one height that share the table read.
+inline int64_t slope_less_one(int32_t dx, int64_t multiplier) {
+    return (int64_t{dx} * multiplier - 1) >> 32;
+}
+
 // edge_slope (below) of a screen edge less one, as 64 bits: |dx| below 32768, dy from 0 to
 // slope_multiplier_count - 1 (-1 for dy of 0 or 1). The one goes back on with a constant
 // that the caller adds anyway.
 inline int64_t screen_edge_slope_less_one(int32_t dx, int32_t dy) {
-    return (int64_t{dx} * slope_multipliers[static_cast<size_t>(dy)] - 1) >> 32;
+    return slope_less_one(dx, slope_multipliers[static_cast<size_t>(dy)]);
 }
 
 // edge_slope (below) of a screen edge: |dx| below 32768, dy from 2 to
