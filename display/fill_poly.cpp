@@ -410,10 +410,16 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
 
 // fastpoly's work, for fastpoly and fastpoly_in_colour.
 [[gnu::always_inline]] inline void fill_solid(int n, const int16_t* points) {
-    if (n < 1 || n > FILL_MAX_VERTICES) {
-        return;
+    // Triangles and quads first: they need no test of the count's range.
+    list_top top;
+    if (n == 3 || n == 4) [[likely]] {
+        top = top_vertex(n, points);
+    } else {
+        if (n < 1 || n > FILL_MAX_VERTICES) {
+            return;
+        }
+        top = top_vertex(n, points);
     }
-    const list_top top = top_vertex(n, points);
     // Fewer rows than the writer holds: rows << 7 is below 32768 exactly then.
     static_assert(fill_detail::held_rows == 256);
     const auto rows = static_cast<uint32_t>(top.bottom - top.y);
