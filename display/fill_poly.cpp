@@ -31,7 +31,7 @@ namespace {
 // column 0 (near), so that no edge position comes near the ends of 32 bits and no step
 // wraps.
 struct list_top {
-    int index{0};
+    const int16_t* at{nullptr};  // the top vertex
     int32_t y{0};
     int32_t bottom{0};  // the largest y
     uint32_t columns{0};
@@ -42,14 +42,14 @@ struct list_top {
     top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
     const int32_t y = points[2 * i + 1];
     if (y <= top.y) {
-        top.index = i;
+        top.at = points + 2 * i;
         top.y = y;
     }
     top.bottom = y > top.bottom ? y : top.bottom;
 }
 
 [[gnu::always_inline]] inline list_top top_vertex(int n, const int16_t* points) {
-    list_top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
+    list_top top{points, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
     if (n == 3 || n == 4) {
         // Triangles and quads, most polygons drawn, without the loop.
@@ -127,7 +127,7 @@ template <typename Paint>
     if (top.y == top.bottom) {
         return;  // every vertex on one row: no edge goes down
     }
-    edge_chain left{points + 2 * top.index, 0};
+    edge_chain left{top.at, 0};
     edge_chain right = left;
     if (!next_edge<true>(first, last, left, paint) ||
         !next_edge<false>(first, last, right, paint)) {
@@ -366,7 +366,7 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
     }
     const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
     const int64_t top_row = page + int64_t{top.y} * fill_detail::row_step;
-    const int16_t* left_top = points + 2 * top.index;
+    const int16_t* left_top = top.at;
     const int16_t* right_top = left_top;
     const int16_t* const left_end = walk_down<true>(first, last, left_top);
     if (left_end == nullptr) {
