@@ -382,13 +382,13 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
         // to the adapter as they are, with no list.
         const int32_t rows = top.bottom - top.y;
         const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(rows)];
-        const int32_t lx = left_top[0];
-        const int32_t rx = right_top[0];
+        const int64_t lx = left_top[0];
+        const int64_t rx = right_top[0];
         const near_edge l{
-            left_end, top.bottom, top_row + int64_t{lx} * 65536 + 32768,
+            left_end, top.bottom, top_row + lx * 65536 + 32768,
             fill_detail::row_step + 1 + fill_detail::slope_less_one(left_end[0] - lx, multiplier)};
         const near_edge r{
-            right_end, top.bottom, top_row + int64_t{rx} * 65536,
+            right_end, top.bottom, top_row + rx * 65536,
             fill_detail::row_step + 1 + fill_detail::slope_less_one(right_end[0] - rx, multiplier)};
         if (whole_width(l, r, top_row)) [[unlikely]] {
             write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),

@@ -54,8 +54,8 @@ inline constexpr std::array<int64_t, slope_multiplier_count> slope_multipliers =
 
 // The slope less one of an edge dx columns wide whose height has multiplier entry
 // `multiplier`, for edges of one height that share the table read.
-inline int64_t slope_less_one(int32_t dx, int64_t multiplier) {
-    return (int64_t{dx} * multiplier - 1) >> 32;
+inline int64_t slope_less_one(int64_t dx, int64_t multiplier) {
+    return (dx * multiplier - 1) >> 32;
 }
 
 // edge_slope (below) of a screen edge less one, as 64 bits: |dx| below 32768, dy from 0 to
