@@ -265,15 +265,16 @@ template <bool Left>
 template <bool Left>
 [[gnu::always_inline]] inline near_edge start_edge(int64_t row, const int16_t* a,
                                                    const int16_t* b) {
-    const int32_t ax = a[0];
+    const int64_t ax = a[0];
     // The columns lie within 16384 of column 0, so |dx| is below 32768, and the polygon has
     // fewer than 256 rows, so dy is too. An edge one row tall uses only its first row: its
     // slope is never added (its band is that one row, and the edge that follows replaces
     // it), so the multiplier rule serves it too, with no test.
-    const int64_t pos = row + int64_t{ax} * 65536;
-    return near_edge{b, b[1], Left ? pos + 32768 : pos,
-                     fill_detail::row_step + 1 +
-                         fill_detail::screen_edge_slope_less_one(b[0] - ax, b[1] - a[1])};
+    const int64_t pos = row + ax * 65536;
+    const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(b[1] - a[1])];
+    return near_edge{
+        b, b[1], Left ? pos + 32768 : pos,
+        fill_detail::row_step + 1 + fill_detail::slope_less_one(b[0] - ax, multiplier)};
 }
 
 // next_edge for the near fill: the next edge of the chain that goes down, started in row

@@ -52,23 +52,18 @@ inline constexpr std::array<int64_t, slope_multiplier_count> slope_multipliers =
     return r;
 }();
 
-// The slope less one of an edge dx columns wide whose height has multiplier entry
-// `multiplier`, for edges of one height that share the table read.
+// edge_slope (below) of a screen edge less one, as 64 bits, from the multiplier entry of
+// its height: |dx| below 32768, the entry of dy from 0 to slope_multiplier_count - 1 (-1 for
+// dy of 0 or 1). The one goes back on with a constant that the caller adds anyway, and
+// edges of one height share the table read.
 inline int64_t slope_less_one(int64_t dx, int64_t multiplier) {
     return (dx * multiplier - 1) >> 32;
-}
-
-// edge_slope (below) of a screen edge less one, as 64 bits: |dx| below 32768, dy from 0 to
-// slope_multiplier_count - 1 (-1 for dy of 0 or 1). The one goes back on with a constant
-// that the caller adds anyway.
-inline int64_t screen_edge_slope_less_one(int32_t dx, int32_t dy) {
-    return slope_less_one(dx, slope_multipliers[static_cast<size_t>(dy)]);
 }
 
 // edge_slope (below) of a screen edge: |dx| below 32768, dy from 2 to
 // slope_multiplier_count - 1.
 inline int32_t screen_edge_slope(int32_t dx, int32_t dy) {
-    return static_cast<int32_t>(screen_edge_slope_less_one(dx, dy) + 1);
+    return static_cast<int32_t>(slope_less_one(dx, slope_multipliers[static_cast<size_t>(dy)]) + 1);
 }
 
 // (dx x 65536) / dy rounded toward zero, plus 1 when positive; 0 for dy = 0. Wraps to
