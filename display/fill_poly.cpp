@@ -223,10 +223,11 @@ struct solid_painter : wrapping_edges {
 };
 
 // The solid fill of a polygon whose positions never wrap (every x near) and whose rows
-// number fewer than held_rows: both edges in row form, kept in locals, the polygon's bands
-// held and handed to the adapter at the end as one batch (vmem_write_bands), which makes
-// and writes their rows in one loop. A whole-width band goes through the span writer, after
-// the bands before it, so that the writes keep their order.
+// number fewer than held_rows: both edges in row form, kept in locals. A polygon of one band
+// hands it to the adapter as it is (vmem_write_band); the bands of a larger one are held and
+// handed over at the end as one batch (vmem_write_bands), which makes and writes their rows
+// in one loop. A whole-width band goes through the span writer, after the bands before it,
+// so that the writes keep their order.
 
 // One edge chain of the near fill: where its next edge leaves from, the current edge's
 // lower end, and the edge in row form with its step.
