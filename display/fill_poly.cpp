@@ -13,6 +13,7 @@
 
 #include "display/fill.h"
 #include "display/internal/fill_edge.h"
+#include "display/internal/fill_solid.h"
 #include "display/vga.h"
 
 namespace hvr {
@@ -30,7 +31,7 @@ namespace {
 // column 0 (near), so that no edge position comes near the ends of 32 bits and no step
 // wraps.
 struct list_top {
-    int index{0};
+    const int16_t* at{nullptr};  // the top vertex
     int32_t y{0};
     int32_t bottom{0};  // the largest y
     uint32_t columns{0};
@@ -41,14 +42,14 @@ struct list_top {
     top.columns |= static_cast<uint32_t>(points[2 * i] + 16384);
     const int32_t y = points[2 * i + 1];
     if (y <= top.y) {
-        top.index = i;
+        top.at = points + 2 * i;
         top.y = y;
     }
     top.bottom = y > top.bottom ? y : top.bottom;
 }
 
 [[gnu::always_inline]] inline list_top top_vertex(int n, const int16_t* points) {
-    list_top top{0, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
+    list_top top{points, points[1], points[1], static_cast<uint32_t>(points[0] + 16384)};
     // x + 16384 lies in [0, 32767] for every x exactly when their OR does.
     if (n == 3 || n == 4) {
         // Triangles and quads, most polygons drawn, without the loop.
@@ -126,7 +127,7 @@ template <typename Paint>
     if (top.y == top.bottom) {
         return;  // every vertex on one row: no edge goes down
     }
-    edge_chain left{points + 2 * top.index, 0};
+    edge_chain left{top.at, 0};
     edge_chain right = left;
     if (!next_edge<true>(first, last, left, paint) ||
         !next_edge<false>(first, last, right, paint)) {
@@ -222,10 +223,11 @@ struct solid_painter : wrapping_edges {
 };
 
 // The solid fill of a polygon whose positions never wrap (every x near) and whose rows
-// number fewer than held_rows: both edges in row form, kept in locals, the polygon's bands
-// held and handed to the adapter at the end as one batch (vmem_write_bands), which makes
-// and writes their rows in one loop. A whole-width band goes through the span writer, after
-// the bands before it, so that the writes keep their order.
+// number fewer than held_rows: both edges in row form, kept in locals. A polygon of one band
+// hands it to the adapter as it is (vmem_write_band); the bands of a larger one are held and
+// handed over at the end as one batch (vmem_write_bands), which makes and writes their rows
+// in one loop. A whole-width band goes through the span writer, after the bands before it,
+// so that the writes keep their order.
 
 // One edge chain of the near fill: where its next edge leaves from, the current edge's
 // lower end, and the edge in row form with its step.
@@ -236,20 +238,12 @@ struct near_edge {
     int64_t step{0};
 };
 
-// The columns lie within 16384 of column 0, so |dx| is below 32768; dy is at least 1
-// (for 1 the result is 0 or 1, to be used for no row).
-inline int32_t near_slope(int32_t dx, int32_t dy) {
-    return dy < fill_detail::slope_reciprocal_count ? fill_detail::screen_edge_slope(dx, dy)
-                                                    : edge_slope(dx, dy);
-}
-
-// next_edge for the near fill: the next edge of the chain that goes down, started in row
-// form from its upper end (the left edge half a pixel to the right); false when the chain
-// is finished.
+// The walk of next_edge for the near fill: from vertex a, past horizontal edges, to the
+// next edge of the chain, which leaves a and goes down to the vertex returned; nullptr when
+// the chain is finished.
 template <bool Left>
-[[gnu::always_inline]] inline bool next_near_edge(const int16_t* first, const int16_t* last,
-                                                  int64_t page, near_edge& e) {
-    const int16_t* a = e.at;
+[[gnu::always_inline]] inline const int16_t* walk_down(const int16_t* first, const int16_t* last,
+                                                       const int16_t*& a) {
     const int32_t ay = a[1];
     for (;;) {
         const int16_t* b = nullptr;
@@ -263,21 +257,40 @@ template <bool Left>
             a = b;
             continue;
         }
-        if (by < ay) {
-            return false;
-        }
-        const int32_t ax = a[0];
-        // An edge one row tall uses only its first row: its slope is never added (its band
-        // is that one row, and the edge that follows replaces it), so the reciprocal rule
-        // serves it too, with no test.
-        const int32_t slope = near_slope(b[0] - ax, by - ay);
-        const int64_t pos = page + int64_t{ay} * fill_detail::row_step + int64_t{ax} * 65536;
-        e.pos = Left ? pos + 32768 : pos;
-        e.step = fill_detail::row_step + slope;
-        e.at = b;
-        e.bottom = by;
-        return true;
+        return by < ay ? nullptr : b;
     }
+}
+
+// The edge from a down to b in row form from its upper end (the left edge half a pixel to
+// the right); `row` is the row form of column 0 on a's row.
+template <bool Left>
+[[gnu::always_inline]] inline near_edge start_edge(int64_t row, const int16_t* a,
+                                                   const int16_t* b) {
+    const int64_t ax = a[0];
+    // The columns lie within 16384 of column 0, so |dx| is below 32768, and the polygon has
+    // fewer than 256 rows, so dy is too. An edge one row tall uses only its first row: its
+    // slope is never added (its band is that one row, and the edge that follows replaces
+    // it), so the multiplier rule serves it too, with no test.
+    const int64_t pos = row + ax * 65536;
+    const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(b[1] - a[1])];
+    return near_edge{
+        b, b[1], Left ? pos + 32768 : pos,
+        fill_detail::row_step + 1 + fill_detail::slope_less_one(b[0] - ax, multiplier)};
+}
+
+// next_edge for the near fill: the next edge of the chain that goes down, started in row
+// form; false when the chain is finished. `row` is the row form of column 0 on the chain's
+// current row.
+template <bool Left>
+[[gnu::always_inline]] inline bool next_near_edge(const int16_t* first, const int16_t* last,
+                                                  int64_t row, near_edge& e) {
+    const int16_t* a = e.at;
+    const int16_t* const b = walk_down<Left>(first, last, a);
+    if (b == nullptr) {
+        return false;
+    }
+    e = start_edge<Left>(row, a, b);
+    return true;
 }
 
 // The bands held so far, then n whole-width rows from row offset `row`.
@@ -290,55 +303,56 @@ template <bool Left>
     out.whole_rows(row, static_cast<uint32_t>(n));
 }
 
-[[gnu::always_inline]] inline void near_fill(int n, const int16_t* points, list_top top) {
-    const int16_t* const first = points;
-    const int16_t* const last = points + 2 * (n - 1);
-    if (top.y == top.bottom) {
-        return;  // every vertex on one row: no edge goes down
-    }
+// Both edges upright from column 0 to column 319 on the row whose row form is `row`.
+inline bool whole_width(const near_edge& left, const near_edge& right, int64_t row) {
+    return (left.step == fill_detail::row_step) & (right.step == fill_detail::row_step) &&
+           ((left.pos - row) >> 16) == 0 && ((right.pos - row) >> 16) == 4 * row_bytes - 1;
+}
+
+// The bands of a polygon of more than one, from row y down to row `bottom`: the edges that
+// leave left_top and right_top, on row y, start the two chains. The bands are held and
+// handed to the adapter at the end as one batch. Out of line and started from the vertices
+// only, so that the one-band polygons, most of them, need few registers.
+[[gnu::noinline]] void near_bands(const int16_t* first, const int16_t* last, int32_t y,
+                                  int32_t bottom, const int16_t* left_top,
+                                  const int16_t* right_top) {
     const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
-    near_edge left{points + 2 * top.index};
-    near_edge right = left;
-    if (!next_near_edge<true>(first, last, page, left) ||
-        !next_near_edge<false>(first, last, page, right)) {
-        return;
-    }
+    const int64_t top_row = page + int64_t{y} * fill_detail::row_step;
+    near_edge left = start_edge<true>(top_row, left_top, left_top == last ? first : left_top + 2);
+    near_edge right =
+        start_edge<false>(top_row, right_top, right_top == first ? last : right_top - 2);
     // A band ends at a corner: at most two to a corner.
     vmem_band bands[2 * FILL_MAX_VERTICES];  // written before they are read
-    uint32_t nbands = 0;
+    vmem_band* held = bands;                 // past the last band held
     // Every edge started goes down from the current row, so each band has a row.
-    for (int32_t y = top.y;;) {
+    for (;;) {
         const int32_t yn = left.bottom < right.bottom ? left.bottom : right.bottom;
         const int32_t rows = yn - y;
-        bool whole = false;
-        if ((left.step == fill_detail::row_step) & (right.step == fill_detail::row_step)) {
-            // Both edges upright: every row of the band has the same span.
-            const int64_t row = page + int64_t{y} * fill_detail::row_step;
-            if (((left.pos - row) >> 16) == 0 && ((right.pos - row) >> 16) == 4 * row_bytes - 1) {
-                write_whole_rows(bands, nbands,
-                                 static_cast<uint16_t>(row >> fill_detail::row_shift), rows);
-                nbands = 0;
-                whole = true;
-            }
-        }
-        if (!whole) {
-            bands[nbands++] = vmem_band{left.pos, right.pos, left.step, right.step, rows};
+        const int64_t row = page + int64_t{y} * fill_detail::row_step;
+        if (whole_width(left, right, row)) {
+            write_whole_rows(bands, static_cast<uint32_t>(held - bands),
+                             static_cast<uint16_t>(row >> fill_detail::row_shift), rows);
+            held = bands;
+        } else {
+            *held++ = vmem_band{left.pos, right.pos, left.step, right.step, rows};
         }
         left.pos += left.step * rows;
         right.pos += right.step * rows;
         y = yn;
-        if (y == top.bottom) {
+        if (y == bottom) {
             break;  // no edge goes down from the lowest row
         }
-        if (left.bottom == y && !next_near_edge<true>(first, last, page, left)) {
+        const int64_t next_row = page + int64_t{y} * fill_detail::row_step;
+        if (left.bottom == y && !next_near_edge<true>(first, last, next_row, left)) {
             break;
         }
-        if (right.bottom == y && !next_near_edge<false>(first, last, page, right)) {
+        if (right.bottom == y && !next_near_edge<false>(first, last, next_row, right)) {
             break;
         }
     }
+    const auto nbands = static_cast<uint32_t>(held - bands);
     if (nbands == 1) {
-        // Most small polygons are one band: its values go as they are, no list to walk.
+        // One band held (the others went with whole-width rows): its values as they are.
         const vmem_band& b = bands[0];
         vmem_write_band(b.left, b.right, b.left_step, b.right_step, b.rows, 0);
     } else if (nbands != 0) {
@@ -346,22 +360,87 @@ template <bool Left>
     }
 }
 
-}  // namespace
-
-void fastpoly(int n, const int16_t* points) {
-    if (n < 1 || n > FILL_MAX_VERTICES) {
+[[gnu::always_inline]] inline void near_fill(int n, const int16_t* points, list_top top) {
+    const int16_t* const first = points;
+    const int16_t* const last = points + 2 * (n - 1);
+    if (top.y == top.bottom) {
+        return;  // every vertex on one row: no edge goes down
+    }
+    const int64_t page = int64_t{dpaddr} << fill_detail::row_shift;  // row form of row 0
+    const int64_t top_row = page + int64_t{top.y} * fill_detail::row_step;
+    const int16_t* left_top = top.at;
+    const int16_t* right_top = left_top;
+    const int16_t* const left_end = walk_down<true>(first, last, left_top);
+    if (left_end == nullptr) {
         return;
     }
-    const list_top top = top_vertex(n, points);
+    const int16_t* const right_end = walk_down<false>(first, last, right_top);
+    if (right_end == nullptr) {
+        return;
+    }
+    if ((left_end[1] == top.bottom) & (right_end[1] == top.bottom)) [[likely]] {
+        // One band from the top row to the lowest, as most small polygons are: both edges as
+        // tall as the polygon (start_edge's values, with one multiplier), and their values go
+        // to the adapter as they are, with no list.
+        const int32_t rows = top.bottom - top.y;
+        const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(rows)];
+        const int64_t lx = left_top[0];
+        const int64_t rx = right_top[0];
+        const near_edge l{
+            left_end, top.bottom, top_row + lx * 65536 + 32768,
+            fill_detail::row_step + 1 + fill_detail::slope_less_one(left_end[0] - lx, multiplier)};
+        const near_edge r{
+            right_end, top.bottom, top_row + rx * 65536,
+            fill_detail::row_step + 1 + fill_detail::slope_less_one(right_end[0] - rx, multiplier)};
+        if (whole_width(l, r, top_row)) [[unlikely]] {
+            write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),
+                             rows);
+        } else {
+            vmem_write_band(l.pos, r.pos, l.step, r.step, rows, 0);
+        }
+        return;
+    }
+    near_bands(first, last, top.y, top.bottom, left_top, right_top);
+}
+
+// The fill of a polygon that is not near, or has as many rows as the writer holds or more:
+// row by row through the writer. Out of line, so that the near fill keeps to few registers.
+[[gnu::noinline]] void far_fill(int n, const int16_t* points, list_top top) {
+    solid_painter painter;
+    scan_convex(n, points, top, painter);
+}
+
+// fastpoly's work, for fastpoly and fastpoly_in_colour.
+[[gnu::always_inline]] inline void fill_solid(int n, const int16_t* points) {
+    // Triangles and quads first: they need no test of the count's range.
+    list_top top;
+    if (n == 3 || n == 4) [[likely]] {
+        top = top_vertex(n, points);
+    } else {
+        if (n < 1 || n > FILL_MAX_VERTICES) {
+            return;
+        }
+        top = top_vertex(n, points);
+    }
     // Fewer rows than the writer holds: rows << 7 is below 32768 exactly then.
     static_assert(fill_detail::held_rows == 256);
     const auto rows = static_cast<uint32_t>(top.bottom - top.y);
     if ((top.columns | rows << 7) < 32768u) [[likely]] {
         near_fill(n, points, top);
     } else {
-        solid_painter painter;
-        scan_convex(n, points, top, painter);
+        far_fill(n, points, top);
     }
+}
+
+}  // namespace
+
+void fastpoly(int n, const int16_t* points) {
+    fill_solid(n, points);
+}
+
+void fastpoly_in_colour(int n, const int16_t* points, int colour) {
+    read_colour_table(colour);
+    fill_solid(n, points);
 }
 
 void m_fastpoly(int n, const int16_t* points, int colour, uint8_t mask, uint8_t toggle) {

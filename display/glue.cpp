@@ -5,6 +5,7 @@
 
 #include "colour/colour.h"
 #include "display/fill.h"
+#include "display/internal/fill_solid.h"
 #include "display/lines.h"
 #include "display/vga.h"
 
@@ -43,8 +44,7 @@ inline void fill_by_surface(int n, const int16_t* points, uint16_t colour) {
     switch (type) {
         case 0:
         case 1:
-            load_color(c);
-            fastpoly(n, points);
+            fastpoly_in_colour(n, points, c);
             break;
         case 2:
             m_fastpoly(n, points, c, 0xFF, 0x00);
@@ -99,12 +99,17 @@ void user_render_poly(int n, const int16_t* points, uint16_t colour, int32_t /*v
         outline(n, points, wireframe_color);
         return;
     }
-    if ((colour & 0x8000) != 0) [[unlikely]] {
+    if ((colour & 0xA000) == 0) [[likely]] {
+        // Not highlighted, surface type 0 or 1: the solid fill in the low byte, the hook's
+        // last step.
+        fastpoly_in_colour(n, points, colour);
+        return;
+    }
+    if ((colour & 0x8000) != 0) {
         fill_by_surface(n, points, colour);
         outline(n, points, highlight_color);
         return;
     }
-    // Last, so that the fill's call is the hook's last step.
     fill_by_surface(n, points, colour);
 }
 

@@ -1,5 +1,6 @@
 // Mode set, draw and visible pages, vertical retrace and the two write states of the
 // unchained VGA core.
+#include "display/internal/fill_solid.h"
 #include "display/vga.h"
 #include "pc/pc.h"
 
@@ -105,7 +106,7 @@ void reset_hdwe() {
 }
 
 void load_color(int colour) {
-    (void)vmem_read(static_cast<uint16_t>(colour_table + (colour & 0xFF)));
+    read_colour_table(colour);
 }
 
 void vga_reg(uint16_t value) {

@@ -33,28 +33,37 @@ inline constexpr std::array<uint16_t, 16> edge_mask_pairs = [] {
     return t;
 }();
 
-// ceil(2^48 / d) for d from 2 to slope_reciprocal_count - 1 (entries 0 and 1 unused).
-// For |dx| below 32768, (|dx| x 65536) / d rounded down is (|dx| x entry d) >> 32: the
-// product exceeds |dx| x 65536 / d by less than |dx| / 2^32, below 1 / d, and the fraction
-// of a quotient by d is at most 1 - 1 / d, so the whole part stays the same. A
-// multiplication where every edge of every polygon would otherwise wait for a division.
-inline constexpr int slope_reciprocal_count = 256;
-inline constexpr std::array<uint64_t, slope_reciprocal_count> slope_reciprocals = [] {
-    std::array<uint64_t, slope_reciprocal_count> r{};
-    for (uint64_t d = 2; d < slope_reciprocal_count; ++d) {
-        r[d] = ((uint64_t{1} << 48) + d - 1) / d;
+// floor(2^48 / d) + 1 for d from 2 to slope_multiplier_count - 1 (entries 0 and 1 are 0).
+// Entry d exceeds 2^48 / d by more than 0 and at most 1, so for |dx| below 32768, dx x
+// entry d over 2^32 is the quotient q = dx x 65536 / d moved away from zero by more than 0
+// and less than 2^15 / 2^32, below 1 / d. The fraction of q is a multiple of 1 / d, so for
+// dx other than 0 the moved value lies strictly between two whole numbers: its floor is
+// floor(q) for dx > 0 and ceil(q) - 1 for dx < 0, and the product, no multiple of 2^32,
+// has the same floor over 2^32 after taking one off. For dx = 0 taking one off gives -1.
+// One more than that floor is the slope rule for every sign (floor(q) + 1 above zero, q
+// rounded toward zero below, 0 for 0): a multiplication, a shift and two additions where
+// every edge of every polygon would otherwise wait for a division and take the sign apart.
+inline constexpr int slope_multiplier_count = 256;
+inline constexpr std::array<int64_t, slope_multiplier_count> slope_multipliers = [] {
+    std::array<int64_t, slope_multiplier_count> r{};
+    for (int64_t d = 2; d < slope_multiplier_count; ++d) {
+        r[static_cast<size_t>(d)] = (int64_t{1} << 48) / d + 1;
     }
     return r;
 }();
 
+// edge_slope (below) of a screen edge less one, as 64 bits, from the multiplier entry of
+// its height: |dx| below 32768, the entry of dy from 0 to slope_multiplier_count - 1 (-1 for
+// dy of 0 or 1). The one goes back on with a constant that the caller adds anyway, and
+// edges of one height share the table read.
+inline int64_t slope_less_one(int64_t dx, int64_t multiplier) {
+    return (dx * multiplier - 1) >> 32;
+}
+
 // edge_slope (below) of a screen edge: |dx| below 32768, dy from 2 to
-// slope_reciprocal_count - 1.
+// slope_multiplier_count - 1.
 inline int32_t screen_edge_slope(int32_t dx, int32_t dy) {
-    const auto m = static_cast<int32_t>(
-        (static_cast<uint64_t>(dx < 0 ? -dx : dx) * slope_reciprocals[static_cast<size_t>(dy)]) >>
-        32);
-    // The sign goes back on afterwards (rounding toward zero), then one more when positive.
-    return dx < 0 ? -m : m + (dx > 0 ? 1 : 0);
+    return static_cast<int32_t>(slope_less_one(dx, slope_multipliers[static_cast<size_t>(dy)]) + 1);
 }
 
 // (dx x 65536) / dy rounded toward zero, plus 1 when positive; 0 for dy = 0. Wraps to
@@ -64,7 +73,7 @@ inline int32_t edge_slope(int32_t dx, int32_t dy) {
         return 0;
     }
     if (dx > -32768 && dx < 32768) {
-        if (dy > 1 && dy < slope_reciprocal_count) {
+        if (dy > 1 && dy < slope_multiplier_count) {
             return screen_edge_slope(dx, dy);
         }
         // dx x 65536 fits 32 bits: the same quotient from the quicker 32-bit division.

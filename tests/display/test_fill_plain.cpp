@@ -183,7 +183,8 @@ TEST_F(FillPlain, ConvexOutlinesOfEverySize) {
     }
 }
 
-// Upright edges, the whole width among them (bands of equal rows), beside slanted ones.
+// Upright edges, the whole width among them (bands of equal rows), beside slanted ones
+// and alone.
 TEST_F(FillPlain, UprightAndWholeWidthBands) {
     std::mt19937 rng(77);
     const int32_t xs[] = {0, 0, 1, 3, 4, 100, 316, 318, 319, 319};
@@ -207,6 +208,14 @@ TEST_F(FillPlain, UprightAndWholeWidthBands) {
                         static_cast<int16_t>(r),
                         static_cast<int16_t>(a + c)};
         expect_plain(p, 0, "upright", trial);
+        // The same sides without kinks: one band from a flat top to a flat bottom, one row
+        // tall and up to past the end of video memory among them, on every page.
+        const auto bottom = static_cast<int16_t>(a + 1 + b % 64);
+        const List band = {static_cast<int16_t>(l), static_cast<int16_t>(a),
+                           static_cast<int16_t>(l), bottom,
+                           static_cast<int16_t>(r), bottom,
+                           static_cast<int16_t>(r), static_cast<int16_t>(a)};
+        expect_plain(band, trial & 3, "upright band", trial);
     }
 }
 
@@ -267,6 +276,50 @@ TEST_F(FillPlain, FarColumnsAndRows) {
         List p = random_list(rng, count(rng) + 1, x0, x1, y, y + height(rng));
         p[0] = static_cast<int16_t>((trial & 1) != 0 ? x1 : x0);
         expect_plain(p, static_cast<int>(trial & 3), "across", trial);
+    }
+}
+
+// The small shapes most polygons drawn are, flat tops and bottoms among them, each list
+// started from every one of its vertices, at the left and right ends of the rows and at the
+// top and bottom of every page (the last page's lowest rows reach past video memory).
+TEST_F(FillPlain, SmallShapesFromEveryStartAtThePageEnds) {
+    const List shapes[] = {
+        {0, 0, 4, 6, 9, 0},             // triangle, flat top
+        {5, 0, 0, 7, 10, 7},            // triangle, flat bottom
+        {3, 0, 0, 5, 8, 9},             // triangle of two bands
+        {6, 0, 0, 1, 2, 2},             // triangle of two one-row bands
+        {0, 0, 3, 1, 6, 0},             // triangle one row tall
+        {5, 0, 10, 7, 0, 7},            // triangle, the other winding
+        {2, 0, 0, 5, 12, 5, 9, 0},      // quad, flat top and bottom
+        {3, 0, 0, 6, 8, 6, 11, 0},      // parallelogram
+        {0, 0, 0, 1, 7, 1, 7, 0},       // quad one row tall
+        {5, 0, 0, 4, 5, 9, 10, 4},      // diamond
+        {4, 0, 0, 3, 6, 9, 12, 2},      // quad of three bands
+        {0, 3, 4, 3, 8, 3, 2, 3},       // quad on one row
+        {0, 0, 0, 5, 1, 5, 1, 0},       // upright sides
+        {2, 0, 0, 2, 3, 6, 8, 4, 7, 1}  // five vertices
+    };
+    const int32_t columns[] = {0, 306};
+    const int32_t rows[] = {0, 190, 196};
+    int trial = 0;
+    for (const List& shape : shapes) {
+        const size_t n = shape.size() / 2;
+        for (size_t start = 0; start < n; start++) {
+            for (int32_t x0 : columns) {
+                for (int32_t y0 : rows) {
+                    List p;
+                    for (size_t k = 0; k < n; k++) {
+                        const size_t i = (start + k) % n;
+                        p.push_back(static_cast<int16_t>(x0 + shape[2 * i]));
+                        p.push_back(static_cast<int16_t>(y0 + shape[2 * i + 1]));
+                    }
+                    for (int page = 0; page < 4; page++) {
+                        expect_plain(p, page, "shape", trial);
+                    }
+                    trial++;
+                }
+            }
+        }
     }
 }
 

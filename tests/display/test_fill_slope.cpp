@@ -23,7 +23,7 @@ int32_t divided_slope(int32_t dx, int32_t dy) {
 
 TEST(FillSlope, EqualsTheDivisionForEveryScreenEdge) {
     int failures = 0;
-    for (int32_t dy = -3; dy <= fill_detail::slope_reciprocal_count + 2; ++dy) {
+    for (int32_t dy = -3; dy <= fill_detail::slope_multiplier_count + 2; ++dy) {
         for (int32_t dx = -32769; dx <= 32769; ++dx) {
             const int32_t got = fill_detail::edge_slope(dx, dy);
             const int32_t want = divided_slope(dx, dy);
