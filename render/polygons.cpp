@@ -194,7 +194,7 @@ inline bool faces_away(const POLY* p) {
         const POINT_WALK m = walk_making_points(p, arena_corner_space(), arena_pixel_space());
         // What the walk needs no more is read again after it rather than kept across it.
         const bool keyed = keyed_by_depth();
-        if ((m.codes & walk_stopped) == 0 && !all_beyond_far(p)) [[likely]] {
+        if (walk_takes(m, p)) [[likely]] {
             PROJ_VERTEX** corners = arena_corner_space();
             const auto or_code = static_cast<uint8_t>(m.codes);
             const uint8_t and_code = or_code != 0 ? and_of_outcodes(corners, p->npoints) : 0;

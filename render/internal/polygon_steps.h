@@ -353,6 +353,14 @@ inline bool all_beyond_far(const POLY* p) {
     return true;
 }
 
+// True when the polygon goes on from walk_making_points: the walk did not stop short and
+// some corner lies this side of the far plane. The deepest corner settles nearly every
+// polygon: a point's depth is its vertex's, beyond the far plane exactly when its depth
+// code says so.
+inline bool walk_takes(const POINT_WALK& w, const POLY* p) {
+    return (w.codes & walk_stopped) == 0 && (w.deepest <= frame.Y4 || !all_beyond_far(p));
+}
+
 // The window outcodes of n listed corners, and-ed.
 inline uint8_t and_of_outcodes(PROJ_VERTEX* const* corners, int n) {
     uint8_t code = 0x0F;

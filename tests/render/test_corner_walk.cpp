@@ -1,8 +1,10 @@
-// The one walk over a facing polygon's corners (walk_making_points, with all_beyond_far,
-// and_of_outcodes and drop_made_points) against the two walks it stands in for
-// (walk_corners, complete_corners): random polygons whose corners lie near, in front of
-// and beyond the clipping planes, inside and outside the window, some with points made
-// or projected already, in arenas with room for all, some or none of their points.
+// The steps of a facing polygon's common path against the steps they stand in for: the one
+// walk over its corners (walk_making_points, with all_beyond_far, and_of_outcodes and
+// drop_made_points) against the two walks (walk_corners, complete_corners), on random
+// polygons whose corners lie near, in front of and beyond the clipping planes, inside and
+// outside the window, some with points made or projected already, in arenas with room for
+// all, some or none of their points; and the listing of its written corner list
+// (arena_list_written_corners) against a record, its corners pushed one by one, accepted.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -114,7 +116,7 @@ WalkState two_walks(POLY* p, const OBJECT* obj) {
 WalkState one_walk(POLY* p, const OBJECT* obj, uint8_t room) {
     PROJ_VERTEX** corners = arena_corner_space();
     const POINT_WALK m = walk_making_points(p, corners, arena_pixel_space());
-    if ((m.codes & walk_stopped) == 0 && !all_beyond_far(p)) {
+    if (walk_takes(m, p)) {
         WalkState s = state_after(3, obj, p->npoints);
         s.or_code = static_cast<uint8_t>(m.codes);
         s.and_code = s.or_code != 0 ? and_of_outcodes(corners, p->npoints) : 0;
@@ -203,6 +205,65 @@ TEST(CornerWalk, OneWalkLeavesWhatTheTwoWalksLeave) {
     // Both ways of the one walk were taken often.
     EXPECT_GT(walked, 1000);
     EXPECT_GT(stopped, 1000);
+}
+
+// Every room left from none to past the margin, for lists of 1 to corner_pool_slack
+// corners: the same marks, flags, record and corner list either way.
+TEST(CornerWalk, ListingWrittenCornersIsARecordItsCornersPushedAndAccepted) {
+    scene::ensure_renderer();
+    std::vector<PROJ_VERTEX> points(corner_pool_slack);
+    for (int count = 1; count <= corner_pool_slack; ++count) {
+        for (int32_t left = -2; left <= arena_margin + vispoly_bytes + corner_bytes * count + 2;
+             ++left) {
+            for (const uint8_t room : {uint8_t{0}, uint8_t{1}}) {
+                // A frame some way in: records, corners and points taken already.
+                const auto start = [&] {
+                    arena_reset();
+                    arena.low = 400;
+                    arena.ncorner = 50;
+                    arena.vispoly_next = arena.vispoly_pool + 7;
+                    arena.high = arena.low + left;
+                    arena.room = room;
+                };
+                start();
+                VISPOLY* one = arena_new_vispoly();
+                bool pushed = one != nullptr;
+                for (int k = 0; pushed && k < count; ++k) {
+                    pushed = arena_push_corner(&points[k]);
+                }
+                if (pushed) {
+                    arena_accept_corners();
+                } else {
+                    arena_drop_corners();
+                }
+                const ARENA by_pushes = arena;
+                PROJ_VERTEX** const list = one != nullptr ? one->corners : nullptr;
+
+                start();
+                PROJ_VERTEX** corners = arena_corner_space();
+                for (int k = 0; k < count; ++k) {
+                    corners[k] = &points[k];
+                }
+                VISPOLY* two = arena_list_written_corners(corners, count);
+                const auto where = [&] {
+                    return testing::Message()
+                           << count << " corners, " << left << " left, room " << int{room};
+                };
+                EXPECT_EQ(two != nullptr, pushed) << where();
+                EXPECT_EQ(arena.low, by_pushes.low) << where();
+                EXPECT_EQ(arena.high, by_pushes.high) << where();
+                EXPECT_EQ(arena.ncorner, by_pushes.ncorner) << where();
+                EXPECT_EQ(arena.room, by_pushes.room) << where();
+                EXPECT_EQ(arena.refused, by_pushes.refused) << where();
+                EXPECT_EQ(arena.vispoly_next, by_pushes.vispoly_next) << where();
+                if (pushed) {
+                    EXPECT_EQ(two, one) << where();
+                    EXPECT_EQ(two->corners, list) << where();
+                }
+            }
+        }
+    }
+    arena_reset();
 }
 
 }  // namespace
