@@ -303,26 +303,35 @@ inline constexpr int walk_made_shift = 16;
         VERTEX* v = P[k];
         PROJ_VERTEX* q = v->proj;
         if (q == nullptr) {
-            int32_t d[3];
-            eye_difference(v->x, v->y, v->z, d);
+            // The eye difference widened once, for the depth and the view position both.
+            int32_t e[3];
+            eye_difference(v->x, v->y, v->z, e);
+            const int64_t d[3] = {e[0], e[1], e[2]};
             if (!v->depth_valid) {
-                const int32_t depth = dot_wide(frame.Rz, d, 27);
+                const int32_t depth = dot_wide64(frame.Rz, d, 27);
                 v->depth = depth;
                 v->depth_valid = 1;
                 v->z_outcode = static_cast<uint8_t>((depth < frame.H4 ? Z_NEAR : 0) |
                                                     (depth > frame.Y4 ? Z_FAR : 0));
             }
-            if ((v->z_outcode & Z_NEAR) != 0 || arena.high - proj_vertex_bytes < arena.low) {
+            if ((v->z_outcode & Z_NEAR) != 0) {
                 w.codes |= walk_stopped;
                 return w;
             }
-            arena.high -= proj_vertex_bytes;
-            if (arena.high - arena_margin <= arena.low) {
+            // arena_account_proj_below(arena.low), its refusal left unrecorded; one test
+            // when the record leaves the margin clear.
+            const int32_t high = arena.high - proj_vertex_bytes;
+            if (high - arena_margin <= arena.low) [[unlikely]] {
+                if (high < arena.low) {
+                    w.codes |= walk_stopped;
+                    return w;
+                }
                 arena.room = 0;
             }
+            arena.high = high;
             q = arena_accounted_proj();
-            q->vx = dot_wide(frame.Sx, d, 27);
-            q->vy = dot_wide(frame.Sy, d, 27);
+            q->vx = dot_wide64(frame.Sx, d, 27);
+            q->vy = dot_wide64(frame.Sy, d, 27);
             q->vz = v->depth;
             screen_position(q);
             v->proj = q;
