@@ -11,7 +11,9 @@
 // outside the window goes through the window-edge clipper.
 #include "render/internal/polygons.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "math/fixed.h"
 #include "render/hooks.h"
@@ -50,6 +52,18 @@ int32_t depth_key(const CLIP_LIST& clip) {
 // walk over the corners finds that depth.
 bool keyed_by_depth() {
     return (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
+}
+
+// A vertex without a point or a depth this frame: its point, its depth flag and its depth
+// code, which lie together at the end of the record, cleared in one store (the depth code
+// means nothing without the flag).
+static_assert(offsetof(VERTEX, depth_valid) == offsetof(VERTEX, proj) + sizeof(PROJ_VERTEX*) &&
+                  offsetof(VERTEX, z_outcode) == offsetof(VERTEX, depth_valid) + 1 &&
+                  sizeof(VERTEX) - offsetof(VERTEX, proj) == 16,
+              "a vertex's frame fields are its last 16 bytes");
+inline void clear_frame_fields(VERTEX* v) {
+    static constexpr unsigned char none[16] = {};
+    std::memcpy(reinterpret_cast<unsigned char*>(v) + offsetof(VERTEX, proj), none, sizeof none);
 }
 
 // One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
@@ -185,24 +199,48 @@ inline bool faces_away(const POLY* p) {
     process_in_front(p, corners, w.or_code, w.and_code, w.deepest, list, keyed_by_depth);
 }
 
+// The most common case of all: a polygon walked by walk_making_points wholly inside the
+// window, keyed by its deepest corner. Its corner list and pixel outline are written at
+// the open corner list already.
+[[gnu::always_inline]] inline void list_in_window(POLY* p, int32_t deepest, SORT_ENTRY* list) {
+    const int n = p->npoints;
+    VISPOLY* vp = arena_list_written_corners(arena_corner_space(), n);
+    if (vp == nullptr) {
+        return;
+    }
+    vp->poly = p;
+    vp->sort_depth = deepest;
+    vp->count = static_cast<int16_t>(n);
+    vp->display_color = call_poly_color(p, p->color, deepest);
+    append(list, vp, deepest, 0);
+}
+
+// Any other polygon walked by walk_making_points.
+[[gnu::noinline]] void process_walked(POLY* p, uint8_t or_code, int32_t deepest, SORT_ENTRY* list) {
+    PROJ_VERTEX** corners = arena_corner_space();
+    const uint8_t and_code = or_code != 0 ? and_of_outcodes(corners, p->npoints) : 0;
+    process_in_front(p, corners, or_code, and_code, deepest, list, keyed_by_depth());
+}
+
 // A polygon that faces the eye, from the depth pass on, the room flag being room at its
 // start. Inlined into the polygon loop: the common case then runs without a call of its
 // own.
 [[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list, uint8_t room) {
     if (p->npoints <= clip_list_capacity && arena.corner_pool != nullptr) {
         // One walk for the common case; the points it made are taken back for any other.
-        const POINT_WALK m = walk_making_points(p, arena_corner_space(), arena_pixel_space());
         // What the walk needs no more is read again after it rather than kept across it.
-        const bool keyed = keyed_by_depth();
+        const POINT_WALK m = walk_making_points(p, arena_corner_space(), arena_pixel_space());
         if (walk_takes(m, p)) [[likely]] {
-            PROJ_VERTEX** corners = arena_corner_space();
             const auto or_code = static_cast<uint8_t>(m.codes);
-            const uint8_t and_code = or_code != 0 ? and_of_outcodes(corners, p->npoints) : 0;
-            process_in_front(p, corners, or_code, and_code, m.deepest, list, keyed);
+            if (or_code == 0 && keyed_by_depth()) [[likely]] {
+                list_in_window(p, m.deepest, list);
+                return;
+            }
+            process_walked(p, or_code, m.deepest, list);
             return;
         }
         drop_made_points(p, static_cast<int>(m.codes >> walk_made_shift), room);
-        process_walked_twice(p, list, keyed);
+        process_walked_twice(p, list, keyed_by_depth());
         return;
     }
     uint8_t any_near = 0;
@@ -226,15 +264,12 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     VERTEX* v = obj->vertices;
     VERTEX* const last = v + nvertices;
     if (nvertices > 0 && (nvertices & 1) != 0) {
-        v->proj = nullptr;
-        v->depth_valid = 0;
+        clear_frame_fields(v);
         ++v;
     }
     for (; v < last; v += 2) {
-        v[0].proj = nullptr;
-        v[0].depth_valid = 0;
-        v[1].proj = nullptr;
-        v[1].depth_valid = 0;
+        clear_frame_fields(&v[0]);
+        clear_frame_fields(&v[1]);
     }
     POLY* const first = obj->polygons;
     POLY* const end = first + obj->npolygons;

@@ -287,15 +287,19 @@ inline constexpr int walk_made_shift = 16;
 // (all_beyond_far), has them taken back (drop_made_points) and the polygon goes the
 // two-walk way. The walk stops at the first corner nearer than the near plane, the first
 // one whose point is made but not projected, and the first point the arena refuses (the
-// refusal left unrecorded). What the walk leaves out, each found after it only when it
-// can matter: the far codes (all_beyond_far) and the outcodes and-ed (and_of_outcodes,
-// 0 whenever or_code is).
+// refusal left unrecorded). The polygon has a corner at least. What the walk leaves out, each found
+// after it only when it can matter: the far codes (all_beyond_far) and the outcodes and-ed
+// (and_of_outcodes, 0 whenever or_code is).
 [[gnu::always_inline]] inline POINT_WALK walk_making_points(POLY* p, PROJ_VERTEX** corners,
                                                             int16_t* pixels) {
     POINT_WALK w;
     // Counted up from -n to 0 from the ends of the three lists: the count is its own end
-    // test, and needs no register of its own.
+    // test, and needs no register of its own. A polygon that faces the eye has a corner at
+    // least (faces_away), which spares the loop a test before its first turn.
     const ptrdiff_t n = p->npoints;
+    if (n < 1) {
+        __builtin_unreachable();
+    }
     VERTEX** const P = p->points + n;
     PROJ_VERTEX** const C = corners + n;
     int16_t* const X = pixels + 2 * n;
