@@ -258,18 +258,20 @@ inline bool faces_away(const POLY* p) {
 }  // namespace
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
-    // Every vertex without a point or a depth this frame; two at a time, which halves the
-    // loop's own count and test.
+    // Every vertex without a point or a depth this frame; four at a time, which quarters
+    // the loop's own count and test, after the one to three left over.
     const int nvertices = obj->nvertices;
     VERTEX* v = obj->vertices;
-    VERTEX* const last = v + nvertices;
-    if (nvertices > 0 && (nvertices & 1) != 0) {
+    VERTEX* const last = v + (nvertices > 0 ? nvertices : 0);
+    for (int odd = (nvertices > 0 ? nvertices : 0) & 3; odd > 0; --odd) {
         clear_frame_fields(v);
         ++v;
     }
-    for (; v < last; v += 2) {
+    for (; v < last; v += 4) {
         clear_frame_fields(&v[0]);
         clear_frame_fields(&v[1]);
+        clear_frame_fields(&v[2]);
+        clear_frame_fields(&v[3]);
     }
     POLY* const first = obj->polygons;
     POLY* const end = first + obj->npolygons;
