@@ -7,8 +7,8 @@
 // (arena_list_written_corners) against a record, its corners pushed one by one, accepted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <vector>
 
@@ -191,9 +191,8 @@ TEST(CornerWalk, OneWalkLeavesWhatTheTwoWalksLeave) {
         const std::vector<PROJ_VERTEX> points_before(arena.proj_pool, arena.proj_next);
         const WalkState two = two_walks(p, obj);
         arena = arena_before;
-        std::memcpy(obj->vertices, vertices_before.data(), vertices_before.size() * sizeof(VERTEX));
-        std::memcpy(arena.proj_pool, points_before.data(),
-                    points_before.size() * sizeof(PROJ_VERTEX));
+        std::copy(vertices_before.begin(), vertices_before.end(), obj->vertices);
+        std::copy(points_before.begin(), points_before.end(), arena.proj_pool);
         const WalkState one = one_walk(p, obj, room);
         expect_same(two, one, trial);
         (two.outcome == 3 ? walked : stopped) += 1;
