@@ -3,13 +3,17 @@
 // a display colour, listed in the sort list being filled.
 //
 // Each polygon: the back-face test; then, for one of at most clip_list_capacity corners,
-// one walk that makes the depth pass and gathers the corners projected already; a polygon
-// wholly in front of the near plane goes on from there (process_in_front), any other
-// through the near-plane pass (gather) into the clip list. A clipped outline with a
-// corner outside the window goes through the window-edge clipper.
+// one walk that makes the depth pass and gathers the corners' points, making and
+// projecting those not made yet; a polygon wholly in front of the near plane goes on from
+// there (process_in_front). For any other the points that walk made are taken back, and
+// it takes the two walks of the depth pass and then its points (process_walked_twice),
+// or the near-plane pass (gather) into the clip list. A clipped outline with a corner
+// outside the window goes through the window-edge clipper.
 #include "render/internal/polygons.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "math/fixed.h"
 #include "render/hooks.h"
@@ -50,6 +54,18 @@ bool keyed_by_depth() {
     return (current_sorting & (SORT_AVERAGE | SORT_CONSTANT)) == 0;
 }
 
+// A vertex without a point or a depth this frame: its point, its depth flag and its depth
+// code, which lie together at the end of the record, cleared in one store (the depth code
+// means nothing without the flag).
+static_assert(offsetof(VERTEX, depth_valid) == offsetof(VERTEX, proj) + sizeof(PROJ_VERTEX*) &&
+                  offsetof(VERTEX, z_outcode) == offsetof(VERTEX, depth_valid) + 1 &&
+                  sizeof(VERTEX) - offsetof(VERTEX, proj) == 16,
+              "a vertex's frame fields are its last 16 bytes");
+inline void clear_frame_fields(VERTEX* v) {
+    static constexpr unsigned char none[16] = {};
+    std::memcpy(reinterpret_cast<unsigned char*>(v) + offsetof(VERTEX, proj), none, sizeof none);
+}
+
 // One clip list serves every polygon (gather empties it): no 20 entries to clear each time.
 CLIP_LIST clip;
 
@@ -74,34 +90,32 @@ int clip_into_corners(int n) {
     append(list, vp, key, 0);
 }
 
-// The common case: every corner in front of the near plane (walked by walk_corners into
-// the open corner list), at most clip_list_capacity of them.
-[[gnu::always_inline]] inline void process_in_front(POLY* p, PROJ_VERTEX** corners, int16_t* pixels,
-                                                    CORNER_WALK w, SORT_ENTRY* list,
-                                                    bool keyed_by_depth) {
+// The common case: every corner in front of the near plane, at most clip_list_capacity of
+// them, each with its projected point written to the open corner list (corners) and its
+// pixel position to pixels; or_code, and_code and deepest as the corners' walk found them.
+[[gnu::always_inline]] inline void process_in_front(POLY* p, PROJ_VERTEX** corners, uint8_t or_code,
+                                                    uint8_t and_code, int32_t deepest,
+                                                    SORT_ENTRY* list, bool keyed_by_depth) {
     const int n = p->npoints;
-    if (w.missing && !complete_corners(p, corners, pixels, &w)) {
+    if (and_code != 0) {
         return;
     }
-    if (w.and_code != 0) {
-        return;
-    }
-    if (w.or_code != 0 || !keyed_by_depth) {
+    if (or_code != 0 || !keyed_by_depth) {
         for (int k = 0; k < n; ++k) {
             clip.entries[k] = corners[k];
         }
         clip.count = n;
-        clip.or_code = w.or_code;
-        clip.and_code = w.and_code;
+        clip.or_code = or_code;
+        clip.and_code = and_code;
         clip.overflow = 0;
     }
-    if (w.or_code == 0) {
+    if (or_code == 0) {
         // Inside the window: the corner list and its pixel outline are written already.
         VISPOLY* vp = arena_list_written_corners(corners, n);
         if (vp == nullptr) {
             return;
         }
-        const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
+        const int32_t key = keyed_by_depth ? deepest : depth_key(clip);
         vp->poly = p;
         vp->sort_depth = key;
         vp->count = static_cast<int16_t>(n);
@@ -113,7 +127,7 @@ int clip_into_corners(int n) {
     if (vp == nullptr) {
         return;
     }
-    const int32_t key = keyed_by_depth ? w.deepest : depth_key(clip);
+    const int32_t key = keyed_by_depth ? deepest : depth_key(clip);
     vp->poly = p;
     vp->sort_depth = key;
     const int count = clip_into_corners(n);
@@ -164,53 +178,100 @@ inline bool faces_away(const POLY* p) {
     list_polygon(p, vp, count, key, list);
 }
 
-// A polygon that faces the eye, from the depth pass on. Inlined into the polygon loop:
-// the common case then runs without a call of its own.
-[[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list, bool keyed_by_depth) {
+// A polygon of at most clip_list_capacity corners that the one walk did not take (some
+// corner near, a point not projected or refused, or all beyond the far plane), the points
+// the walk made taken back: the depth pass and the points it lets through in two walks,
+// from the open corner list on.
+[[gnu::noinline]] void process_walked_twice(POLY* p, SORT_ENTRY* list, bool keyed_by_depth) {
+    PROJ_VERTEX** corners = arena_corner_space();
+    int16_t* pixels = arena_pixel_space();
+    CORNER_WALK w = walk_corners(p, corners, pixels);
+    if (!depth_passes(w.all_z)) {
+        return;
+    }
+    if ((w.any_z & Z_NEAR) != 0) {
+        process_near(p, list);
+        return;
+    }
+    if (w.missing && !complete_corners(p, corners, pixels, &w)) {
+        return;
+    }
+    process_in_front(p, corners, w.or_code, w.and_code, w.deepest, list, keyed_by_depth);
+}
+
+// The most common case of all: a polygon walked by walk_making_points wholly inside the
+// window, keyed by its deepest corner. Its corner list and pixel outline are written at
+// the open corner list already.
+[[gnu::always_inline]] inline void list_in_window(POLY* p, int32_t deepest, SORT_ENTRY* list) {
     const int n = p->npoints;
-    if (n <= clip_list_capacity && arena.corner_pool != nullptr) {
-        PROJ_VERTEX** corners = arena_corner_space();
-        int16_t* pixels = arena_pixel_space();
-        const CORNER_WALK w = walk_corners(p, corners, pixels);
-        if (!depth_passes(w.all_z)) {
+    VISPOLY* vp = arena_list_written_corners(arena_corner_space(), n);
+    if (vp == nullptr) {
+        return;
+    }
+    vp->poly = p;
+    vp->sort_depth = deepest;
+    vp->count = static_cast<int16_t>(n);
+    vp->display_color = call_poly_color(p, p->color, deepest);
+    append(list, vp, deepest, 0);
+}
+
+// Any other polygon walked by walk_making_points.
+[[gnu::noinline]] void process_walked(POLY* p, uint8_t or_code, int32_t deepest, SORT_ENTRY* list) {
+    PROJ_VERTEX** corners = arena_corner_space();
+    const uint8_t and_code = or_code != 0 ? and_of_outcodes(corners, p->npoints) : 0;
+    process_in_front(p, corners, or_code, and_code, deepest, list, keyed_by_depth());
+}
+
+// A polygon that faces the eye, from the depth pass on, the room flag being room at its
+// start. Inlined into the polygon loop: the common case then runs without a call of its
+// own.
+[[gnu::always_inline]] inline void process_facing(POLY* p, SORT_ENTRY* list, uint8_t room) {
+    if (p->npoints <= clip_list_capacity && arena.corner_pool != nullptr) {
+        // One walk for the common case; the points it made are taken back for any other.
+        // What the walk needs no more is read again after it rather than kept across it.
+        const POINT_WALK m = walk_making_points(p, arena_corner_space(), arena_pixel_space());
+        if (walk_takes(m, p)) [[likely]] {
+            const auto or_code = static_cast<uint8_t>(m.codes);
+            if (or_code == 0 && keyed_by_depth()) [[likely]] {
+                list_in_window(p, m.deepest, list);
+                return;
+            }
+            process_walked(p, or_code, m.deepest, list);
             return;
         }
-        if ((w.any_z & Z_NEAR) == 0) {
-            process_in_front(p, corners, pixels, w, list, keyed_by_depth);
-            return;
-        }
-    } else {
-        uint8_t any_near = 0;
-        if (!depth_pass(p, &any_near)) {
-            return;
-        }
+        drop_made_points(p, static_cast<int>(m.codes >> walk_made_shift), room);
+        process_walked_twice(p, list, keyed_by_depth());
+        return;
+    }
+    uint8_t any_near = 0;
+    if (!depth_pass(p, &any_near)) {
+        return;
     }
     process_near(p, list);
 }
 
 // process_facing for the one polygon processed with the room gone.
 [[gnu::noinline]] void process_facing_once(POLY* p, SORT_ENTRY* list) {
-    process_facing(p, list, keyed_by_depth());
+    process_facing(p, list, 0);
 }
 
 }  // namespace
 
 void process_object(OBJECT* obj, SORT_ENTRY* list) {
-    // Every vertex without a point or a depth this frame; two at a time, which halves the
-    // loop's own count and test.
+    // Every vertex without a point or a depth this frame; four at a time, which quarters
+    // the loop's own count and test, after the one to three left over.
     const int nvertices = obj->nvertices;
     VERTEX* v = obj->vertices;
-    VERTEX* const last = v + nvertices;
-    if (nvertices > 0 && (nvertices & 1) != 0) {
-        v->proj = nullptr;
-        v->depth_valid = 0;
+    VERTEX* const last = v + (nvertices > 0 ? nvertices : 0);
+    for (int odd = (nvertices > 0 ? nvertices : 0) & 3; odd > 0; --odd) {
+        clear_frame_fields(v);
         ++v;
     }
-    for (; v < last; v += 2) {
-        v[0].proj = nullptr;
-        v[0].depth_valid = 0;
-        v[1].proj = nullptr;
-        v[1].depth_valid = 0;
+    for (; v < last; v += 4) {
+        clear_frame_fields(&v[0]);
+        clear_frame_fields(&v[1]);
+        clear_frame_fields(&v[2]);
+        clear_frame_fields(&v[3]);
     }
     POLY* const first = obj->polygons;
     POLY* const end = first + obj->npolygons;
@@ -231,7 +292,6 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
     // With room at the start of each polygon, a polygon facing away leaves it as it was,
     // so the back faces are passed over in a loop of their own, which the compiler keeps
     // in registers.
-    const bool keyed = keyed_by_depth();
     for (POLY* p = first;; ++p) {
         while (p < end && faces_away(p)) {
             ++p;
@@ -239,7 +299,7 @@ void process_object(OBJECT* obj, SORT_ENTRY* list) {
         if (p == end) {
             return;
         }
-        process_facing(p, list, keyed);
+        process_facing(p, list, 1);
         if (!arena.room) {
             count_left_out(static_cast<int32_t>(end - p - 1));
             return;

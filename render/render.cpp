@@ -37,14 +37,18 @@ using namespace detail;
 int16_t point_buffer[2 * render_max_outline] = {};
 
 // A listed record's pixel outline (arena_pixels), handed over as it is (copied in reverse
-// for a mirrored view): the points submit_poly would make from its corners.
+// for a mirrored view): the points submit_poly would make from its corners. A record
+// listed by render has 1 to render_max_outline corners (at most clip_list_capacity before
+// the window-edge clipper, which never makes more): only the copy into the point buffer
+// tests the count again.
 [[gnu::always_inline]] inline void submit_listed(const VISPOLY* vp, const int16_t* pixels,
                                                  int32_t key, bool reverse) {
+    static_assert(clip_list_capacity <= render_max_outline, "a clip list fits the point buffer");
     const int count = vp->count;
-    if (count < 1 || count > render_max_outline) {
-        return;
-    }
     if (reverse) {
+        if (count < 1 || count > render_max_outline) {
+            return;
+        }
         for (int k = 0; k < count; ++k) {
             point_buffer[2 * k] = pixels[2 * (count - 1 - k)];
             point_buffer[2 * k + 1] = pixels[2 * (count - 1 - k) + 1];
@@ -148,20 +152,37 @@ void render(OBJLIST* list, VIEW* view) {
     // The records are read in depth order, from all over the arena, after the fills have
     // pushed them out of the cache: the record four ahead and its outline two ahead are
     // asked for early. Within the noise for frames of the default capacity, this takes
-    // 8% to 18% off frames of 5,000 to 50,000 polygons (BM_polygon_count_large). The list
-    // and its length are held here: the hooks do not change them, but the compiler would
-    // read them again after every call.
+    // 8% to 18% off frames of 5,000 to 50,000 polygons (BM_polygon_count_large). The list,
+    // its length and the arena's pools are held here: the hooks do not change them, but
+    // the compiler would read them again after every call. The outline asked for two ahead
+    // is the one handed over two records later; the last four records, with fewer ahead
+    // of them, are drawn in a loop of their own.
     const SORT_ENTRY* const drawn = vispolys;
     const int count = npols;
-    for (int i = 0; i < count; ++i) {
-        if (i + 4 < count) {
+    PROJ_VERTEX** const corner_pool = arena.corner_pool;
+    const int16_t* const pixel_pool = arena.pixel_pool;
+    const auto pixels_of = [&](const SORT_ENTRY& e) {
+        return &pixel_pool[2 * (static_cast<const VISPOLY*>(e.ref)->corners - corner_pool)];
+    };
+    int i = 0;
+    if (count > 4) {
+        const int16_t* now = pixels_of(drawn[0]);
+        const int16_t* next = pixels_of(drawn[1]);
+        for (; i + 4 < count; ++i) {
             __builtin_prefetch(drawn[i + 4].ref);
+            const int16_t* const ahead = pixels_of(drawn[i + 2]);
+            __builtin_prefetch(ahead);
+            submit_listed(static_cast<const VISPOLY*>(drawn[i].ref), now, drawn[i].key, reverse);
+            now = next;
+            next = ahead;
         }
+    }
+    for (; i < count; ++i) {
         if (i + 2 < count) {
-            __builtin_prefetch(arena_pixels(static_cast<const VISPOLY*>(drawn[i + 2].ref)));
+            __builtin_prefetch(pixels_of(drawn[i + 2]));
         }
-        const auto* vp = static_cast<const VISPOLY*>(drawn[i].ref);
-        submit_listed(vp, arena_pixels(vp), drawn[i].key, reverse);
+        submit_listed(static_cast<const VISPOLY*>(drawn[i].ref), pixels_of(drawn[i]), drawn[i].key,
+                      reverse);
     }
     render_hooks.reset_blitter();
 }

@@ -170,6 +170,17 @@ inline int16_t* arena_pixel_space() {
 inline VISPOLY* arena_list_written_corners(PROJ_VERTEX** corners, int count) {
     const int32_t low = arena.low + vispoly_bytes;
     const int32_t high = arena.high;
+    // The common case in one test: with the record clear of the margin, the list (at most
+    // corner_pool_slack corners) fits and the room stays.
+    static_assert(corner_pool_slack * corner_bytes < arena_margin,
+                  "a list that fits the slack lies inside the margin");
+    if (low + arena_margin < high) [[likely]] {
+        VISPOLY* v = arena.vispoly_next++;
+        v->corners = corners;
+        arena.low = low + count * corner_bytes;
+        arena.ncorner += count;
+        return v;
+    }
     if (low > high) {
         arena.room = 0;
         arena.refused = 1;

@@ -48,6 +48,14 @@ inline int32_t dot_wide(const int64_t row[3], const int32_t d[3], int shift) {
     return shift_down(static_cast<int64_t>(sum), shift);
 }
 
+// dot_wide of an eye difference held 64 bits wide.
+inline int32_t dot_wide64(const int64_t row[3], const int64_t d[3], int shift) {
+    const uint64_t sum = static_cast<uint64_t>(row[0] * d[0]) +
+                         static_cast<uint64_t>(row[1] * d[1]) +
+                         static_cast<uint64_t>(row[2] * d[2]);
+    return shift_down(static_cast<int64_t>(sum), shift);
+}
+
 // A world point less the eye position, wrapping as the processor would.
 inline void eye_difference(int32_t x, int32_t y, int32_t z, int32_t d[3]) {
     d[0] = wrap_sub32(x, frame.E[0]);

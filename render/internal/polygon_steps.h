@@ -188,9 +188,9 @@ inline bool depth_pass(POLY* p, uint8_t* any_near) {
     return depth_passes(all);
 }
 
-// walk_corners and complete_corners are always inlined into the polygon loop: left out of
-// line (as clang++ leaves them) the walk's findings live in memory, each corner updating
-// them there, and a clang++ build's frames take about 7% longer.
+// walk_corners and complete_corners (the way of a polygon that walk_making_points does not
+// take) are always inlined into their caller: left out of line (as clang++ leaves them)
+// the walk's findings live in memory, each corner updating them there.
 
 // What one walk over a polygon's corners found (walk_corners).
 struct CORNER_WALK {
@@ -267,6 +267,138 @@ struct CORNER_WALK {
         std::memcpy(&pixels[2 * k], &q->px, 2 * sizeof(int16_t));
     }
     return true;
+}
+
+// What one walk that makes the missing points found (walk_making_points).
+struct POINT_WALK {
+    // Bits 0-7: the window outcodes of the corners, or-ed; walk_stopped when the walk
+    // stopped short (a corner near, a point not projected or refused); from bit 16 on, the
+    // count of points the walk made. One word, which the walk keeps in one register.
+    uint32_t codes = 0;
+    int32_t deepest = INT32_MIN;  // largest depth of the corners
+};
+inline constexpr uint32_t walk_stopped = 0x100;
+inline constexpr int walk_made_shift = 16;
+
+// The common case of walk_corners and complete_corners in one walk: the depth pass, and a
+// point made and projected at once for each corner without one, from the eye difference
+// its depth is taken from. The points are made before the depth pass has let the polygon
+// through: a walk that stops, or whose corners all lie beyond the far plane
+// (all_beyond_far), has them taken back (drop_made_points) and the polygon goes the
+// two-walk way. The walk stops at the first corner nearer than the near plane, the first
+// one whose point is made but not projected, and the first point the arena refuses (the
+// refusal left unrecorded). The polygon has a corner at least. What the walk leaves out, each found
+// after it only when it can matter: the far codes (all_beyond_far) and the outcodes and-ed
+// (and_of_outcodes, 0 whenever or_code is).
+[[gnu::always_inline]] inline POINT_WALK walk_making_points(POLY* p, PROJ_VERTEX** corners,
+                                                            int16_t* pixels) {
+    POINT_WALK w;
+    // Counted up from -n to 0 from the ends of the three lists: the count is its own end
+    // test, and needs no register of its own. A polygon that faces the eye has a corner at
+    // least (faces_away), which spares the loop a test before its first turn.
+    const ptrdiff_t n = p->npoints;
+    if (n < 1) {
+        __builtin_unreachable();
+    }
+    VERTEX** const P = p->points + n;
+    PROJ_VERTEX** const C = corners + n;
+    int16_t* const X = pixels + 2 * n;
+    for (ptrdiff_t k = -n; k != 0; ++k) {
+        VERTEX* v = P[k];
+        PROJ_VERTEX* q = v->proj;
+        if (q == nullptr) {
+            // The eye difference widened once, for the depth and the view position both.
+            int32_t e[3];
+            eye_difference(v->x, v->y, v->z, e);
+            const int64_t d[3] = {e[0], e[1], e[2]};
+            if (!v->depth_valid) {
+                const int32_t depth = dot_wide64(frame.Rz, d, 27);
+                v->depth = depth;
+                v->depth_valid = 1;
+                v->z_outcode = static_cast<uint8_t>((depth < frame.H4 ? Z_NEAR : 0) |
+                                                    (depth > frame.Y4 ? Z_FAR : 0));
+            }
+            if ((v->z_outcode & Z_NEAR) != 0) {
+                w.codes |= walk_stopped;
+                return w;
+            }
+            // arena_account_proj_below(arena.low), its refusal left unrecorded; one test
+            // when the record leaves the margin clear.
+            const int32_t high = arena.high - proj_vertex_bytes;
+            if (high - arena_margin <= arena.low) [[unlikely]] {
+                if (high < arena.low) {
+                    w.codes |= walk_stopped;
+                    return w;
+                }
+                arena.room = 0;
+            }
+            arena.high = high;
+            q = arena_accounted_proj();
+            q->vx = dot_wide64(frame.Sx, d, 27);
+            q->vy = dot_wide64(frame.Sy, d, 27);
+            q->vz = v->depth;
+            screen_position(q);
+            v->proj = q;
+            w.codes += uint32_t{1} << walk_made_shift;
+        } else if (!q->projected) {
+            w.codes |= walk_stopped;
+            return w;
+        }
+        w.codes |= q->outcode;
+        w.deepest = q->vz > w.deepest ? q->vz : w.deepest;
+        C[k] = q;
+        std::memcpy(&X[2 * k], &q->px, 2 * sizeof(int16_t));
+    }
+    return w;
+}
+
+// True when every corner of the polygon lies beyond the far plane (their depths made).
+// The first corner decides most polygons.
+inline bool all_beyond_far(const POLY* p) {
+    if ((p->points[0]->z_outcode & Z_FAR) == 0) [[likely]] {
+        return false;
+    }
+    for (int k = 1; k < p->npoints; ++k) {
+        if ((p->points[k]->z_outcode & Z_FAR) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// True when the polygon goes on from walk_making_points: the walk did not stop short and
+// some corner lies this side of the far plane. The deepest corner settles nearly every
+// polygon: a point's depth is its vertex's, beyond the far plane exactly when its depth
+// code says so.
+inline bool walk_takes(const POINT_WALK& w, const POLY* p) {
+    return (w.codes & walk_stopped) == 0 && (w.deepest <= frame.Y4 || !all_beyond_far(p));
+}
+
+// The window outcodes of n listed corners, and-ed.
+inline uint8_t and_of_outcodes(PROJ_VERTEX* const* corners, int n) {
+    uint8_t code = 0x0F;
+    for (int k = 0; k < n; ++k) {
+        code &= corners[k]->outcode;
+    }
+    return code;
+}
+
+// Takes back the count points walk_making_points made (the last ones taken), and the room
+// flag they cleared: the arena as it was before the walk, whose room flag was room.
+inline void drop_made_points(POLY* p, int count, uint8_t room) {
+    PROJ_VERTEX* const first = arena.proj_next - count;
+    const auto from = reinterpret_cast<uintptr_t>(first);
+    const auto to = reinterpret_cast<uintptr_t>(arena.proj_next);
+    arena.high += count * proj_vertex_bytes;
+    arena.proj_next = first;
+    arena.room = room;
+    for (int k = 0; k < p->npoints; ++k) {
+        VERTEX* v = p->points[k];
+        const auto at = reinterpret_cast<uintptr_t>(v->proj);
+        if (at >= from && at < to) {
+            v->proj = nullptr;
+        }
+    }
 }
 
 // The near-plane pass (hither_pass.cpp): the clip list of a polygon, its corners in front

@@ -3,7 +3,10 @@
 // (unlisted_polygons). Only render/ and its tests include this.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "objects/objects.h"
 #include "render/internal/arena.h"
@@ -34,8 +37,16 @@ inline void append(SORT_ENTRY* list, void* ref, int32_t key, uint8_t is_object) 
         return;
     }
     list[at].ref = ref;
-    list[at].key = key;
-    list[at].is_object = is_object;
+    // The key and the object flag in one 8-byte store, the padding after them cleared.
+    static_assert(offsetof(SORT_ENTRY, is_object) == offsetof(SORT_ENTRY, key) + 4 &&
+                      sizeof(SORT_ENTRY) == offsetof(SORT_ENTRY, key) + 8,
+                  "an entry's key and flag are its last 8 bytes");
+    const uint64_t key_and_flag =
+        std::endian::native == std::endian::little
+            ? static_cast<uint32_t>(key) | uint64_t{is_object} << 32
+            : uint64_t{static_cast<uint32_t>(key)} << 32 | uint64_t{is_object} << 24;
+    std::memcpy(reinterpret_cast<unsigned char*>(&list[at]) + offsetof(SORT_ENTRY, key),
+                &key_and_flag, sizeof key_and_flag);
     npols = at + 1;
 }
 

@@ -137,6 +137,45 @@ TEST_F(GeometryTest, PolygonsBeyondYon) {
     EXPECT_EQ(r.calls[0].count, 3);
 }
 
+// A polygon whose corners get points before its depth pass is decided (the first two)
+// and then is rejected wholly beyond yon, or taken to the near-plane pass, leaves the
+// arena with the points of the polygons drawn only; the quad after it shares its first
+// two corners and is still drawn.
+TEST_F(GeometryTest, PolygonsLeftForTheNearPassOrBeyondYonKeepNoPointsOfTheirOwn) {
+    struct Case {
+        const char* name;
+        int32_t z_far_side;  // depth of the first polygon's last two corners
+        int points;          // points the frame makes
+        size_t drawn;
+    };
+    const Case cases[] = {
+        {"beyond_yon", 3000, 4, 1},  // the second quad's four corners
+        // and the first's two corners in front, its two near ones (transformed for the
+        // crossings) and the two crossings
+        {"near", 5, 8, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VIEW v = exact_camera(0, 0, 0);
+        v.yon = 2000;
+        const int32_t z0 = c.z_far_side == 3000 ? 3000 : 100;
+        OBJECT* obj = keep(make_object({{0, 0, z0},
+                                        {2, 0, z0},
+                                        {2, 2, c.z_far_side},
+                                        {0, 2, c.z_far_side},
+                                        {2, -2, 100},
+                                        {0, -2, 100}},
+                                       {{0, 1, 2, 3}, {1, 0, 5, 4}}));
+        obj->world_centre[0] = 0;
+        obj->world_centre[1] = 0;
+        obj->world_centre[2] = 1000;
+        obj->radius = 1500;
+        EXPECT_EQ(draw(&v, {obj}).calls.size(), c.drawn);
+        EXPECT_EQ(detail::arena_proj_count(), c.points);
+        EXPECT_EQ(unlisted_polygons(), 0);
+    }
+}
+
 TEST_F(GeometryTest, SquareCutByHitherGetsTwoCornersAtTheNearPlane) {
     VIEW v = exact_camera(0, 0, 0);
     // Narrow enough that the near-plane points project inside the window.
