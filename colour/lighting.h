@@ -34,19 +34,22 @@ inline uint32_t magnitude(int32_t v) {
     return static_cast<uint32_t>(w < 0 ? -w : w);
 }
 
-// poly_cosine's result when the square root read (cosine_parts::divisor) is 0: 127 for a light at
-// p's first corner (sqrtable[0] is 0), else 0 (the table not filled yet). Out of line, as rare.
-int16_t without_divisor(const POLY* p);
-
 }  // namespace lighting_detail
 
 /// The cosine before its division: poly_cosine is dividend / divisor, truncated, its low 16
-/// bits; a divisor of 0 means there is no division (light at the corner, or the tables not
-/// filled), and lighting_detail::without_divisor gives the cosine.
+/// bits. A divisor of 0 (sqrtable[0], or the table not filled yet) means there is no
+/// division: then the cosine is 127 for a light at the corner, told by a square root index
+/// of 0 (any other light vector is scaled to at least 128 x 128), else 0.
 struct cosine_parts {
     int64_t dividend;  ///< the dot product, scaled as the light vector was
     int64_t divisor;   ///< about 64 x |light vector|, scaled; 0: no division
+    uint64_t index;    ///< the sqrtable index the divisor was read from
 };
+
+/// The cosine when its divisor is 0: no lighting rather than a division by zero.
+inline int16_t cosine_without_divisor(const cosine_parts& c) {
+    return c.index == 0 ? 127 : 0;
+}
 
 /// The light vector d is scaled (by a power of two, the dot product with it) until its
 /// largest component lies in 128..255; then one sqrtable read gives about 64 x |d|, and
@@ -70,7 +73,7 @@ inline cosine_parts cosine_of(const POLY* p) {
     // The top bit's index less 7 (31 ^ clz is the index itself, one instruction). Short
     // vectors are first scaled up to exactly 128..255, when the shift down is by 0. A light
     // at the corner (all three zero, the | 1 keeping clz defined) goes on to a square root
-    // read of 0, sqrtable[0], and is told apart only there.
+    // read of 0 from index 0, and is told apart only there.
     int k = (31 ^ __builtin_clz(ax | ay | az | 1)) - 7;
     if (k < 0) {
         ax <<= -k;
@@ -85,7 +88,8 @@ inline cosine_parts cosine_of(const POLY* p) {
     s >>= k;
     const uint32_t q = ax * ax + ay * ay + az * az;  // at most 3 x 255^2
     // Widened as it is read: the test and the division use it as it is.
-    return {s, sqrtable[q >> 8]};
+    const uint64_t index = q >> 8;
+    return {s, sqrtable[index], index};
 }
 
 /// 128 x cos(angle between p's world normal and the direction from p's first corner to the
@@ -95,7 +99,7 @@ inline cosine_parts cosine_of(const POLY* p) {
 inline int16_t poly_cosine(const POLY* p) {
     const cosine_parts c = cosine_of(p);
     if (c.divisor == 0) {
-        return lighting_detail::without_divisor(p);
+        return cosine_without_divisor(c);
     }
     return low16(low32(c.dividend / c.divisor));
 }

@@ -38,8 +38,9 @@ constexpr std::array<uint8_t, step_entries> make_cosine_steps() {
 
 constexpr std::array<uint8_t, step_entries> cosine_steps = make_cosine_steps();
 
-// Surface types 1 to 3, from the cosine c.
-inline uint16_t lit_colour(uint16_t c, uint16_t pcolor) {
+// Surface types 1 to 3, from the cosine: its low 16 bits in cosine's, the rest ignored.
+inline uint16_t lit_colour(uint32_t cosine, uint16_t pcolor) {
+    const auto c = static_cast<uint16_t>(cosine);
     const uint16_t top = pcolor & 0xF000;
     if ((pcolor & 0x2000) != 0) {
         // Banded: the shade ramp's starting phase, five bits (bit 4 goes to bit 8).
@@ -51,16 +52,18 @@ inline uint16_t lit_colour(uint16_t c, uint16_t pcolor) {
     // Cosine rule: (c + 200) x brightness / 2, modulo 65,536, in steps of 2592, clamped to
     // 15; step 0 is entry 0 with the top bits alone. (pcolor >> 4) | 0x0F keeps the hue
     // (bits 4-7) and the step (bits 0-3) of the table's byte.
-    const uint16_t product =
-        static_cast<uint16_t>(static_cast<uint16_t>(c + 200) * ((pcolor & 0x00FF) >> 1));
-    const uint16_t low = cosine_steps[product >> 5] & ((pcolor >> 4) | 0x0F);
+    // The product is made in the high half, (brightness / 2) x 65,536 taken from the word
+    // in place: its low 16 bits drop out as it is made, and so do the cosine's high bits.
+    const uint32_t product = (cosine + 200) * ((uint32_t{pcolor} << 15) & 0x7F0000);
+    const uint16_t low = cosine_steps[product >> 21] & ((pcolor >> 4) | 0x0F);
     return static_cast<uint16_t>(top | low);
 }
 
-// A lit surface whose cosine needs no division (light at the corner, tables not filled):
-// out of line, so that the common path saves nothing across it.
-[[gnu::noinline]] uint16_t lit_without_divisor(const POLY* p, uint16_t pcolor) {
-    return lit_colour(static_cast<uint16_t>(lighting_detail::without_divisor(p)), pcolor);
+// A lit surface whose cosine has no division (light at the corner, tables not filled):
+// out of line, so that the common path prepares nothing for it.
+[[gnu::noinline]] uint16_t lit_without_divisor(cosine_parts cosine, uint32_t pcolor) {
+    return lit_colour(static_cast<uint32_t>(cosine_without_divisor(cosine)),
+                      static_cast<uint16_t>(pcolor));
 }
 
 }  // namespace
@@ -71,10 +74,9 @@ uint16_t user_poly_color(const POLY* p, uint16_t pcolor, int32_t /*depth*/) {
     }
     const cosine_parts cosine = cosine_of(p);
     if (cosine.divisor == 0) {
-        return lit_without_divisor(p, pcolor);
+        return lit_without_divisor(cosine, pcolor);
     }
-    return lit_colour(static_cast<uint16_t>(low16(low32(cosine.dividend / cosine.divisor))),
-                      pcolor);
+    return lit_colour(static_cast<uint32_t>(cosine.dividend / cosine.divisor), pcolor);
 }
 
 }  // namespace hvr
