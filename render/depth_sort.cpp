@@ -121,11 +121,20 @@ inline void sort_three(SORT_ENTRY* e) {
     }
 }
 
+// g++ copies each scan's loop test ahead of its loop: the first test of a scan then runs
+// on a second pointer, copied back after every exchange, three instructions more per
+// exchange than the scans as single loops, entered by a jump. Not copied here.
+#if defined(__GNUC__) && !defined(__clang__)
+#define SCANS_AS_SINGLE_LOOPS __attribute__((optimize("no-tree-ch")))
+#else
+#define SCANS_AS_SINGLE_LOOPS
+#endif
+
 // lo..hi inclusive; at_end when hi is the last entry of the list. runs: the list has long
 // runs of equal keys (a list in order), worth looking for; in other lists the look costs
 // more than it saves.
 template <bool at_end, bool runs = false>
-void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
+SCANS_AS_SINGLE_LOOPS void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
     while (lo < hi) {
         if (hi - lo == 1) {
             if (hi->key >= lo->key) {
