@@ -47,8 +47,8 @@ struct cosine_parts {
 };
 
 /// The cosine when its divisor is 0: no lighting rather than a division by zero.
-inline int16_t cosine_without_divisor(const cosine_parts& c) {
-    return c.index == 0 ? 127 : 0;
+inline int16_t cosine_without_divisor(uint64_t index) {
+    return index == 0 ? 127 : 0;
 }
 
 /// The light vector d is scaled (by a power of two, the dot product with it) until its
@@ -99,7 +99,7 @@ inline cosine_parts cosine_of(const POLY* p) {
 inline int16_t poly_cosine(const POLY* p) {
     const cosine_parts c = cosine_of(p);
     if (c.divisor == 0) {
-        return cosine_without_divisor(c);
+        return cosine_without_divisor(c.index);
     }
     return low16(low32(c.dividend / c.divisor));
 }

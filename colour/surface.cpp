@@ -59,11 +59,10 @@ inline uint16_t lit_colour(uint32_t cosine, uint16_t pcolor) {
     return static_cast<uint16_t>(top | low);
 }
 
-// A lit surface whose cosine has no division (light at the corner, tables not filled):
-// out of line, so that the common path prepares nothing for it.
-[[gnu::noinline]] uint16_t lit_without_divisor(cosine_parts cosine, uint32_t pcolor) {
-    return lit_colour(static_cast<uint32_t>(cosine_without_divisor(cosine)),
-                      static_cast<uint16_t>(pcolor));
+// lit_colour for a cosine made without a division (light at the corner, tables not
+// filled): out of line, so that the common path prepares nothing for it.
+[[gnu::noinline]] uint16_t lit_colour_out_of_line(uint32_t cosine, uint32_t pcolor) {
+    return lit_colour(cosine, static_cast<uint16_t>(pcolor));
 }
 
 }  // namespace
@@ -74,7 +73,8 @@ uint16_t user_poly_color(const POLY* p, uint16_t pcolor, int32_t /*depth*/) {
     }
     const cosine_parts cosine = cosine_of(p);
     if (cosine.divisor == 0) {
-        return lit_without_divisor(cosine, pcolor);
+        return lit_colour_out_of_line(static_cast<uint32_t>(cosine_without_divisor(cosine.index)),
+                                      pcolor);
     }
     return lit_colour(static_cast<uint32_t>(cosine.dividend / cosine.divisor), pcolor);
 }
