@@ -38,7 +38,7 @@ constexpr std::array<uint8_t, step_entries> make_cosine_steps() {
 
 constexpr std::array<uint8_t, step_entries> cosine_steps = make_cosine_steps();
 
-// Surface types 1 to 3, from the cosine: its low 16 bits in cosine's, the rest ignored.
+// Surface types 1 to 3, from the cosine, of which only the low 16 bits count.
 inline uint16_t lit_colour(uint32_t cosine, uint16_t pcolor) {
     const auto c = static_cast<uint16_t>(cosine);
     const uint16_t top = pcolor & 0xF000;
@@ -50,10 +50,10 @@ inline uint16_t lit_colour(uint32_t cosine, uint16_t pcolor) {
         return static_cast<uint16_t>(top | base | (t & 0x0F) | ((t & 0x10) != 0 ? 0x100 : 0));
     }
     // Cosine rule: (c + 200) x brightness / 2, modulo 65,536, in steps of 2592, clamped to
-    // 15; step 0 is entry 0 with the top bits alone. (pcolor >> 4) | 0x0F keeps the hue
+    // 15; step 0 is entry 0 with the top bits alone. The product is made in the high half,
+    // (brightness / 2) x 65,536 taken from the word in place, so that the wrap and the
+    // cosine's high bits drop out as it is made. (pcolor >> 4) | 0x0F keeps the hue
     // (bits 4-7) and the step (bits 0-3) of the table's byte.
-    // The product is made in the high half, (brightness / 2) x 65,536 taken from the word
-    // in place: its low 16 bits drop out as it is made, and so do the cosine's high bits.
     const uint32_t product = (cosine + 200) * ((uint32_t{pcolor} << 15) & 0x7F0000);
     const uint16_t low = cosine_steps[product >> 21] & ((pcolor >> 4) | 0x0F);
     return static_cast<uint16_t>(top | low);
