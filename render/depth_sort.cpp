@@ -186,15 +186,15 @@ SCANS_AS_SINGLE_LOOPS void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
             }
         }
         exchange(lo, j);
-        // The shortest left parts, the commonest, are sorted here without a call.
-        if (j - lo == 2) {
+        // The shortest left parts are sorted here without a call.
+        if (j - lo > 3) {
+            sort_part<false, runs>(lo, j - 1);
+        } else if (j - lo == 3) {
+            sort_three(lo);
+        } else if (j - lo == 2) {
             if (lo[1].key >= lo->key) {
                 exchange(lo, lo + 1);
             }
-        } else if (j - lo == 3) {
-            sort_three(lo);
-        } else if (j - lo > 3) {
-            sort_part<false, runs>(lo, j - 1);
         }
         if (j + 1 >= hi) {
             return;
