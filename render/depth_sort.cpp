@@ -136,14 +136,13 @@ inline void sort_three(SORT_ENTRY* e) {
 template <bool at_end, bool runs = false>
 SCANS_AS_SINGLE_LOOPS void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
     while (lo < hi) {
-        if (hi - lo == 1) {
-            if (hi->key >= lo->key) {
+        // Ranges of more than three entries, the commonest, pass one test.
+        if (hi - lo <= 2) {
+            if (hi - lo == 2) {
+                sort_three(lo);
+            } else if (hi->key >= lo->key) {
                 exchange(lo, hi);
             }
-            return;
-        }
-        if (hi - lo == 2) {
-            sort_three(lo);
             return;
         }
         const int32_t pivot = lo->key;
