@@ -123,9 +123,11 @@ inline void sort_three(SORT_ENTRY* e) {
 
 // g++ copies each scan's loop test ahead of its loop: the first test of a scan then runs
 // on a second pointer, copied back after every exchange, three instructions more per
-// exchange than the scans as single loops, entered by a jump. Not copied here.
+// exchange than the scans as single loops. Not copied here; nor are the loops padded to
+// an alignment, the padding being run each time a scan is entered from above (the upward
+// scan after an exchange, written so that the exchange falls into it).
 #if defined(__GNUC__) && !defined(__clang__)
-#define SCANS_AS_SINGLE_LOOPS __attribute__((optimize("no-tree-ch")))
+#define SCANS_AS_SINGLE_LOOPS __attribute__((optimize("no-tree-ch", "align-loops=1")))
 #else
 #define SCANS_AS_SINGLE_LOOPS
 #endif
@@ -179,10 +181,9 @@ SCANS_AS_SINGLE_LOOPS void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
                 break;
             }
             exchange(i, j);
-            ++i;
-            while (i->key > pivot) {
+            do {
                 ++i;
-            }
+            } while (i->key > pivot);
         }
         exchange(lo, j);
         // The shortest left parts are sorted here without a call.
