@@ -121,20 +121,30 @@ inline void sort_three(SORT_ENTRY* e) {
     }
 }
 
+// g++ copies each scan's loop test ahead of its loop: the first test of a scan then runs
+// on a second pointer, copied back after every exchange, three instructions more per
+// exchange than the scans as single loops. Not copied here; nor are the loops padded to
+// an alignment, the padding being run each time a scan is entered from above (the upward
+// scan after an exchange, written so that the exchange falls into it).
+#if defined(__GNUC__) && !defined(__clang__)
+#define SCANS_AS_SINGLE_LOOPS __attribute__((optimize("no-tree-ch", "align-loops=1")))
+#else
+#define SCANS_AS_SINGLE_LOOPS
+#endif
+
 // lo..hi inclusive; at_end when hi is the last entry of the list. runs: the list has long
 // runs of equal keys (a list in order), worth looking for; in other lists the look costs
 // more than it saves.
 template <bool at_end, bool runs = false>
-void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
+SCANS_AS_SINGLE_LOOPS void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
     while (lo < hi) {
-        if (hi - lo == 1) {
-            if (hi->key >= lo->key) {
+        // Ranges of more than three entries, the commonest, pass one test.
+        if (hi - lo <= 2) {
+            if (hi - lo == 2) {
+                sort_three(lo);
+            } else if (hi->key >= lo->key) {
                 exchange(lo, hi);
             }
-            return;
-        }
-        if (hi - lo == 2) {
-            sort_three(lo);
             return;
         }
         const int32_t pivot = lo->key;
@@ -171,21 +181,20 @@ void sort_part(SORT_ENTRY* lo, SORT_ENTRY* hi) {
                 break;
             }
             exchange(i, j);
-            ++i;
-            while (i->key > pivot) {
+            do {
                 ++i;
-            }
+            } while (i->key > pivot);
         }
         exchange(lo, j);
-        // The shortest left parts, the commonest, are sorted here without a call.
-        if (j - lo == 2) {
+        // The shortest left parts are sorted here without a call.
+        if (j - lo > 3) {
+            sort_part<false, runs>(lo, j - 1);
+        } else if (j - lo == 3) {
+            sort_three(lo);
+        } else if (j - lo == 2) {
             if (lo[1].key >= lo->key) {
                 exchange(lo, lo + 1);
             }
-        } else if (j - lo == 3) {
-            sort_three(lo);
-        } else if (j - lo > 3) {
-            sort_part<false, runs>(lo, j - 1);
         }
         if (j + 1 >= hi) {
             return;
