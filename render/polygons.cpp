@@ -56,13 +56,14 @@ bool keyed_by_depth() {
 
 // A vertex without a point or a depth this frame: its point, its depth flag and its depth
 // code, which lie together at the end of the record, cleared in one store (the depth code
-// means nothing without the flag).
+// means nothing without the flag): 16 bytes with 64-bit pointers, 8 with 32-bit ones.
+inline constexpr size_t vertex_frame_bytes = sizeof(VERTEX) - offsetof(VERTEX, proj);
 static_assert(offsetof(VERTEX, depth_valid) == offsetof(VERTEX, proj) + sizeof(PROJ_VERTEX*) &&
                   offsetof(VERTEX, z_outcode) == offsetof(VERTEX, depth_valid) + 1 &&
-                  sizeof(VERTEX) - offsetof(VERTEX, proj) == 16,
-              "a vertex's frame fields are its last 16 bytes");
+                  vertex_frame_bytes <= 16,
+              "a vertex's frame fields are its last bytes");
 inline void clear_frame_fields(VERTEX* v) {
-    static constexpr unsigned char none[16] = {};
+    static constexpr unsigned char none[vertex_frame_bytes] = {};
     std::memcpy(reinterpret_cast<unsigned char*>(v) + offsetof(VERTEX, proj), none, sizeof none);
 }
 
