@@ -188,6 +188,23 @@ class XrTest(unittest.TestCase):
             self.fail('%s: %d of %d pixels differ from %s' %
                       (what, diff, eye['width'] * eye['height'], png))
 
+    def assert_eyes_come_to_show(self, png, timeout=10):
+        """Waits until both eyes of a headset frame show png's page: on a busy machine the
+        program may hand over the turned view later than the quiet spell settle waits for.
+        Fails with the last difference."""
+        deadline = time.time() + timeout
+        while True:
+            eyes = self.eyes()
+            self.assertEqual(len(eyes), 2)
+            try:
+                for n, eye in enumerate(eyes):
+                    self.assert_eye_shows(eye, png, 'eye %d' % n)
+                return
+            except AssertionError:
+                if time.time() >= deadline:
+                    raise
+            time.sleep(0.1)
+
     def test_each_eye_shows_handview_as_native_with_the_head_turned_into_the_readings(self):
         b = self.enter('handview', 'time-scale=20')
         self.settle()
@@ -198,10 +215,7 @@ class XrTest(unittest.TestCase):
                            head_quaternion(yaw, pitch))
                 self.settle()
                 native = native_turned_view(reading(-yaw), reading(pitch))
-                eyes = self.eyes()
-                self.assertEqual(len(eyes), 2)
-                for n, eye in enumerate(eyes):
-                    self.assert_eye_shows(eye, native, 'eye %d' % n)
+                self.assert_eyes_come_to_show(native)
         # Out of the session the canvas shows the program again, with its own tracker.
         shown = b.evaluate('hv.frames')
         b.evaluate('hv.xr.exit().then(() => 0)')
