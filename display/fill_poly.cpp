@@ -262,20 +262,28 @@ template <bool Left>
 }
 
 // The edge from a down to b in row form from its upper end (the left edge half a pixel to
-// the right); `row` is the row form of column 0 on a's row.
+// the right), its slope from `multiplier`, the entry of its height; `row` is the row form of
+// column 0 on a's row.
 template <bool Left>
-[[gnu::always_inline]] inline near_edge start_edge(int64_t row, const int16_t* a,
-                                                   const int16_t* b) {
+[[gnu::always_inline]] inline near_edge edge_of_height(int64_t row, const int16_t* a,
+                                                       const int16_t* b, int64_t multiplier) {
     const int64_t ax = a[0];
-    // The columns lie within 16384 of column 0, so |dx| is below 32768, and the polygon has
-    // fewer than 256 rows, so dy is too. An edge one row tall uses only its first row: its
-    // slope is never added (its band is that one row, and the edge that follows replaces
-    // it), so the multiplier rule serves it too, with no test.
     const int64_t pos = row + ax * 65536;
-    const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(b[1] - a[1])];
     return near_edge{
         b, b[1], Left ? pos + 32768 : pos,
         fill_detail::row_step + 1 + fill_detail::slope_less_one(b[0] - ax, multiplier)};
+}
+
+// edge_of_height with the multiplier of the edge's own height. The columns lie within 16384
+// of column 0, so |dx| is below 32768, and the polygon has fewer than 256 rows, so dy is
+// too. An edge one row tall uses only its first row: its slope is never added (its band is
+// that one row, and the edge that follows replaces it), so the multiplier rule serves it
+// too, with no test.
+template <bool Left>
+[[gnu::always_inline]] inline near_edge start_edge(int64_t row, const int16_t* a,
+                                                   const int16_t* b) {
+    return edge_of_height<Left>(row, a, b,
+                                fill_detail::slope_multipliers[static_cast<size_t>(b[1] - a[1])]);
 }
 
 // next_edge for the near fill: the next edge of the chain that goes down, started in row
@@ -380,18 +388,12 @@ inline bool whole_width(const near_edge& left, const near_edge& right, int64_t r
     }
     if ((left_end[1] == top.bottom) & (right_end[1] == top.bottom)) [[likely]] {
         // One band from the top row to the lowest, as most small polygons are: both edges as
-        // tall as the polygon (start_edge's values, with one multiplier), and their values go
+        // tall as the polygon (one multiplier for both), and their values go
         // to the adapter as they are, with no list.
         const int32_t rows = top.bottom - top.y;
         const int64_t multiplier = fill_detail::slope_multipliers[static_cast<size_t>(rows)];
-        const int64_t lx = left_top[0];
-        const int64_t rx = right_top[0];
-        const near_edge l{
-            left_end, top.bottom, top_row + lx * 65536 + 32768,
-            fill_detail::row_step + 1 + fill_detail::slope_less_one(left_end[0] - lx, multiplier)};
-        const near_edge r{
-            right_end, top.bottom, top_row + rx * 65536,
-            fill_detail::row_step + 1 + fill_detail::slope_less_one(right_end[0] - rx, multiplier)};
+        const near_edge l = edge_of_height<true>(top_row, left_top, left_end, multiplier);
+        const near_edge r = edge_of_height<false>(top_row, right_top, right_end, multiplier);
         if (whole_width(l, r, top_row)) [[unlikely]] {
             write_whole_rows(nullptr, 0, static_cast<uint16_t>(top_row >> fill_detail::row_shift),
                              rows);
