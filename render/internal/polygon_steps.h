@@ -155,14 +155,19 @@ inline bool back_face(const POLY* p) {
     return static_cast<int64_t>(sum) >= 0;
 }
 
+// A vertex's view depth for this frame, with its depth code.
+inline void set_vertex_depth(VERTEX* v, int32_t depth) {
+    v->depth = depth;
+    v->depth_valid = 1;
+    v->z_outcode =
+        static_cast<uint8_t>((depth < frame.H4 ? Z_NEAR : 0) | (depth > frame.Y4 ? Z_FAR : 0));
+}
+
 // The view depth and depth code of a vertex, made once per frame.
 inline void vertex_depth(VERTEX* v) {
     int32_t d[3];
     eye_difference(v->x, v->y, v->z, d);
-    v->depth = dot_wide(frame.Rz, d, 27);
-    v->depth_valid = 1;
-    v->z_outcode = static_cast<uint8_t>((v->depth < frame.H4 ? Z_NEAR : 0) |
-                                        (v->depth > frame.Y4 ? Z_FAR : 0));
+    set_vertex_depth(v, dot_wide(frame.Rz, d, 27));
 }
 
 // True unless every corner is nearer than the near plane or every corner beyond the far
@@ -312,11 +317,7 @@ inline constexpr int walk_made_shift = 16;
             eye_difference(v->x, v->y, v->z, e);
             const int64_t d[3] = {e[0], e[1], e[2]};
             if (!v->depth_valid) {
-                const int32_t depth = dot_wide64(frame.Rz, d, 27);
-                v->depth = depth;
-                v->depth_valid = 1;
-                v->z_outcode = static_cast<uint8_t>((depth < frame.H4 ? Z_NEAR : 0) |
-                                                    (depth > frame.Y4 ? Z_FAR : 0));
+                set_vertex_depth(v, dot_wide64(frame.Rz, d, 27));
             }
             if ((v->z_outcode & Z_NEAR) != 0) {
                 w.codes |= walk_stopped;
